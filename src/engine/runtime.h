@@ -1,0 +1,68 @@
+// The engine runtime: clock, frame loop, stage and touch dispatch, renderer hookup.
+// One event thread. Per frame, in this fixed order: input events, posted completions (network),
+// delayed calls and named timers, tweens, draw. Drawing happens only when something happened in
+// the frame or an animation runs, so an idle screen costs next to nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+
+namespace engine {
+
+constexpr float kContentWidth = 320;
+constexpr float kContentHeight = 568;
+
+struct RawTouch {
+  TouchPhase phase;
+  float x, y;  // content units
+  int id = 1;
+};
+
+struct KeyEvent {
+  std::string key;   // SDL key name: "A", "Backspace", "Escape", "Return", ...
+  std::string text;  // UTF-8 text typed (may be empty for non-printing keys)
+};
+
+class Renderer;  // desktop: SDL renderer; headless: software; tests: none
+
+class Runtime {
+ public:
+  // The root of everything drawn (children drawn in insertion order).
+  GroupPtr stage() const;
+  double now() const;  // ms since start (virtual in headless runs and tests)
+
+  // Queues work from any thread; runs on the event thread in the next frame's completion step.
+  void post(std::function<void()> fn);
+  void queueTouch(RawTouch t);
+  void queueKey(KeyEvent k);
+  // Key handlers are called in registration order until one returns true.
+  int addKeyHandler(std::function<bool(const KeyEvent&)> h);
+  void removeKeyHandler(int id);
+
+  // Focus: routes the rest of touch `id` to `obj`. Called by the engine when an object consumes
+  // "began"; a scroll view calls takeFocus to take over (the old owner gets "cancelled").
+  void setFocus(int touchId, DisplayObject* obj);
+  void takeFocus(int touchId, DisplayObject* newOwner, const TouchEvent& at);
+  DisplayObject* focus(int touchId) const;
+
+  // Runs one frame at time `nowMs` (must not go backwards).
+  void frame(double nowMs);
+  // Virtual time: runs frames every 1000/60 ms up to now()+ms (tests, headless scripts).
+  void advance(double ms);
+  bool needsRedraw() const;
+  int framesDrawn() const;
+
+  void setRenderer(Renderer* r);
+  Renderer* renderer() const;
+
+  // Drops the stage, timers, tweens, queued work: a fresh runtime for the next test.
+  void reset();
+};
+
+Runtime& runtime();
+
+}  // namespace engine

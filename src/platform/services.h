@@ -1,0 +1,167 @@
+// Platform services: everything the game needs from the operating system, behind small interfaces.
+// The desktop build wires SDL2/libcurl/SQLite implementations; tests wire the recording doubles
+// (recording.h) so that a whole game can run headless and be inspected.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- files
+enum class Dir { Resource, Documents, Temporary };
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::filesystem::path dir(Dir d) const = 0;
+  // Absolute path of `name` inside directory `d`.
+  std::filesystem::path path(std::string_view name, Dir d) const { return dir(d) / std::string(name); }
+  virtual std::optional<std::string> readWhole(std::string_view name, Dir d) const = 0;
+  virtual std::optional<std::vector<std::string>> readLines(std::string_view name, Dir d) const = 0;
+  // Writes to a temporary file beside the target and renames it, so a crash never leaves half a file.
+  virtual bool writeWhole(std::string_view name, std::string_view data, Dir d = Dir::Documents) = 0;
+  virtual bool append(std::string_view name, std::string_view data, Dir d = Dir::Documents) = 0;
+  virtual bool remove(std::string_view name, Dir d = Dir::Documents) = 0;
+  virtual bool exists(std::string_view name, Dir d) const = 0;
+};
+
+// ---------------------------------------------------------------- key-value box store
+// Every change is committed before the call returns.
+class Box {
+ public:
+  virtual ~Box() = default;
+  virtual bool store(std::string_view key, std::string_view value) = 0;
+  virtual std::optional<std::string> retrieve(std::string_view key) const = 0;
+  // Stores only when the key holds nothing yet; returns true when it stored.
+  virtual bool storeIfAbsent(std::string_view key, std::string_view value) = 0;
+  virtual bool remove(std::string_view key) = 0;
+  virtual bool clear() = 0;
+};
+
+class BoxStore {
+ public:
+  virtual ~BoxStore() = default;
+  // Opens (creating when needed) the named box; nullptr when the store cannot be opened.
+  virtual std::shared_ptr<Box> open(std::string_view name) = 0;
+};
+
+// ---------------------------------------------------------------- HTTP
+struct HttpResponse {
+  bool ok = false;      // transport worked and status is 2xx
+  long status = 0;      // 0 when no response arrived
+  std::string body;
+  std::string error;    // transport or status error, for the console
+};
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+class Http {
+ public:
+  virtual ~Http() = default;
+  virtual void get(std::string url, HttpCallback done) = 0;
+  virtual void post(std::string url, std::map<std::string, std::string> headers, std::string body,
+                    HttpCallback done) = 0;
+  // Downloads into `documentsName` in the documents directory, through a temporary file that is
+  // renamed only when the transfer completed with a 2xx status.
+  virtual void download(std::string url, std::string documentsName, HttpCallback done) = 0;
+};
+
+// ---------------------------------------------------------------- dialogs, urls, capture
+class Alerts {
+ public:
+  virtual ~Alerts() = default;
+  // `done` receives the 1-based index of the pressed button.
+  virtual void show(std::string title, std::string message, std::vector<std::string> buttons,
+                    std::function<void(int)> done) = 0;
+};
+
+class Urls {
+ public:
+  virtual ~Urls() = default;
+  virtual bool open(std::string_view url) = 0;
+};
+
+class ScreenCapture {
+ public:
+  virtual ~ScreenCapture() = default;
+  // Captures the whole screen as a JPEG file at `file`; false on failure.
+  virtual bool captureJpeg(const std::filesystem::path& file) = 0;
+};
+
+// ---------------------------------------------------------------- audio
+using SoundId = int;  // > 0 for a loaded sound
+struct PlayOptions {
+  int channel = 0;    // 0 = any free channel
+  int loops = 0;      // 0 = once, -1 = forever, n = n extra times
+  std::function<void(bool completed)> onComplete;  // false when stopped
+};
+
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  virtual std::optional<SoundId> load(std::string_view resourcePath) = 0;
+  // Returns the channel used, or 0 when nothing played.
+  virtual int play(SoundId sound, PlayOptions opts = {}) = 0;
+  virtual void stop(int channel) = 0;  // 0 = all channels
+  virtual int channels() const = 0;
+  virtual void setAmbientMixing(bool ambient) = 0;
+};
+
+// ---------------------------------------------------------------- device
+enum class SystemEvent { Start, Suspend, Resume, Exit };
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual std::string platformName() const = 0;  // "iPhone OS", "Android", "Desktop"
+  virtual std::string model() const = 0;         // e.g. "iPhone", "iPad", "Desktop"
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  virtual double contentScaleX() const = 0;  // device pixels per content unit, divided out
+  virtual double contentScaleY() const = 0;
+  virtual double screenOriginX() const = 0;  // left origin offset of the content, in content units
+  virtual bool isSimulator() const = 0;
+  virtual std::string preferredLanguage() const = 0;  // two-letter code or ""
+  virtual std::string localeLanguage() const = 0;     // two-letter code or ""
+  virtual std::vector<std::string> launchArgs() const = 0;
+  virtual void setBadge(int n) = 0;
+  virtual int badge() const = 0;
+  virtual void setStatusBarHidden(bool hidden) = 0;
+  virtual void setIdleTimer(bool enabled) = 0;
+  // Seconds since the epoch (the system clock; fixed start in headless runs).
+  virtual double systemTime() const = 0;
+  // One listener for suspend/resume; called on the event thread.
+  virtual void onSystemEvent(std::function<void(SystemEvent)> handler) = 0;
+};
+
+class Analytics {
+ public:
+  virtual ~Analytics() = default;
+  virtual void start(std::string_view key) = 0;
+  virtual void logEvent(std::string_view name) = 0;
+};
+
+// ---------------------------------------------------------------- the set in use
+struct Services {
+  Files* files = nullptr;
+  BoxStore* boxes = nullptr;
+  Http* http = nullptr;
+  Alerts* alerts = nullptr;
+  Urls* urls = nullptr;
+  ScreenCapture* capture = nullptr;
+  Audio* audio = nullptr;
+  Device* device = nullptr;
+  Analytics* analytics = nullptr;
+};
+
+// The services of this run; set once by the application (or a test) before the game starts.
+Services& services();
+
+}  // namespace platform

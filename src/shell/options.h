@@ -1,0 +1,79 @@
+// `options`: the record of the run. Game rules and tuning values, fonts, links, service ids and
+// build flags of this build, and the run-time fields through which screens find each other.
+// Rules are filled by content_options, the rest by t_options at start-up; screens read the rules
+// and never change them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/display.h"
+
+namespace glimora {
+
+struct BonusActionValue {
+  std::string hint;  // "reveals" or "bombs"
+  int amount = 0;
+};
+
+struct LevelBonus {
+  int reveals = 0;
+  int bombs = 0;
+};
+
+struct Options {
+  // ---- game rules (content_options)
+  std::vector<std::string> categories;                // play order
+  std::vector<std::string> hintTypes;                 // hint buttons left to right
+  std::map<std::string, int> hintStartValues;         // "key", "reveal", "bomb"
+  int hintBombCost = 1;
+  int hintRevealCost = 1;
+  int bombRemoveAmount = 3;
+  int standardCoins = 100;
+  struct ShopItems { std::vector<std::string> bonus; } shopItems;
+  std::map<std::string, BonusActionValue> bonusActionsValues;
+  std::map<std::string, engine::Color> bonusActionsColors;
+  int levelBonusSteps = 10;
+  std::vector<LevelBonus> levelBonuses;               // row k = k-th bonus level
+  LevelBonus levelBonusStandard;
+  int letterKeyboardAmount = 14;
+  double regularIphoneScale = 1.1833333333333333;
+  int bombsAmount = 0;                                // mirror of the stored bomb counter
+  int revealAmount = 0;                               // mirror of the stored reveal counter
+  std::map<std::string, std::vector<int>> levels;     // bonus level numbers per category
+
+  // ---- build flags
+  bool releaseBuild = true;
+  bool isPortraitRotation = true;
+  bool doesSuspend = true;
+
+  // ---- fonts
+  std::string appFont, headlineFont, tileFont, photoByLineFont, moreAppsFont, moreAppsHeadlineFont, carouselFont;
+
+  // ---- links and service ids (values come from config); empty = not configured on this platform
+  std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, fbUrl, twitterUrl,
+      completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
+      instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
+      pushUrl;
+
+  // ---- run-time fields
+  std::string currentSlideType;                       // "mainmenu" or "quiz"
+  std::function<void()> nextQuestion;                 // the running session's next-question operation
+  engine::TimerId hintpopper = 0;                     // attention timer of the hint buttons
+  std::weak_ptr<engine::Group> hintButtonHolder;
+  std::weak_ptr<engine::Group> coinsAlert;
+  bool coinsAlertShown = false;
+  std::weak_ptr<engine::Group> infoGroup;
+  bool infoShown = false;
+  bool soundStatus = true;
+  bool pushItWasSuspended = false;
+};
+
+// The one record of the run; created by start-up, dropped by shutDown().
+Options& options();
+
+}  // namespace glimora
