@@ -16,7 +16,8 @@
 namespace platform {
 
 // ---------------------------------------------------------------- files
-enum class Dir { Resource, Documents, Temporary };
+// Resource: assets/ (images/, sound/, content/, fonts/, ...); Data: data/ (content and text tables).
+enum class Dir { Resource, Data, Documents, Temporary };
 
 class Files {
  public:
