@@ -1,0 +1,65 @@
+// The word catalogue: for every category the ordered word keys, for every language each key's
+// word and filler letters, and each key's photo credits. Read from data/ at start-up; fixed
+// afterwards. A level is nothing but a position in a category's key list.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimora {
+
+struct WordEntry {
+  std::string word;     // the answer, lowercase UTF-8
+  std::string letters;  // 20 filler letters
+};
+
+struct Credit {
+  std::string name;  // photographer / source
+  std::string site;  // photo site
+};
+
+// category id -> ordered word keys (level n = n-th key)
+extern std::map<std::string, std::vector<std::string>> contentMaster;
+// language code -> (word key -> entry)
+extern std::map<std::string, std::map<std::string, WordEntry>> contentNames;
+// word key -> credits (only the first is shown)
+extern std::map<std::string, std::vector<Credit>> contentCredits;
+
+// The language tables in the order start-up loads them.
+inline const std::vector<std::string> contentLanguageOrder = {"en", "sv", "no", "da", "de", "es", "fr", "nl"};
+
+// Each loader reads its data file; a missing or malformed file writes one console line naming the
+// file and the fault and leaves the table empty (a category without a table has no levels).
+void loadContentMaster();                       // content_master.json; also empties contentNames
+void loadContentCredits();                      // content_credits.json
+void loadContentLanguage(const std::string& code);  // content_<code>.json
+// All of the above, in start-up order.
+void loadCatalogue();
+void resetCatalogue();
+
+// For each category of options().categories: every level that is a multiple of levelBonusSteps.
+void setupLevels();
+
+struct LevelInfo {
+  std::string wordKey;
+  std::string word;
+  std::string letters;
+  Credit credit;
+  int categoryLength = 0;
+  std::string pictures[3];  // "content/<category>/<key><i>.jpg", i = 1..3
+};
+
+// Level n (1-based) of category c in language l; nothing when the level or an entry is missing.
+std::optional<LevelInfo> lookupLevel(const std::string& category, int n, const std::string& language);
+int categoryLength(const std::string& category);
+
+// "content/" + category + "/" + key + i + ".jpg"
+std::string pictureFile(const std::string& category, const std::string& key, int i);
+// "content/en/airfield_" + i + ".jpg"
+std::string fallbackPicture(int i);
+// The picture file when it exists among the resources, else the fallback of the same index.
+std::string resolvePicture(const std::string& category, const std::string& key, int i);
+
+}  // namespace glimora

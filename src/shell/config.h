@@ -1,0 +1,75 @@
+// Build settings: every link, service id and server address of the game, in one place.
+// The values here are placeholders on reserved example hosts; a release build replaces them
+// (and only them). Nothing else in the code writes a link, key or id.
+#pragma once
+
+#include <string_view>
+
+namespace glimora::config {
+
+struct PlatformLinks {
+  std::string_view appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, fbUrl, twitterUrl,
+      completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
+      instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
+      pushUrl;
+};
+
+// Host and path of the iOS store's review page (the scheme and query are fixed by the store).
+inline constexpr std::string_view iosReviewHost = "store.example.com";
+inline constexpr std::string_view iosReviewPath = "/WebObjects/MZStore.woa/wa/viewContentsUserReviews";
+inline constexpr std::string_view iosAppId = "123456789";
+inline constexpr std::string_view androidAppId = "com.example.glimora";
+
+inline constexpr PlatformLinks ios{
+    .appUrl = "https://go.example.com/glimora",
+    .appUrliOS = "https://go.example.com/glimora-ios",
+    .appUrlAndroid = "https://go.example.com/glimora-android",
+    .smsAppUrliOS = "https://go.example.com/glimora-sms-ios",
+    .smsAppUrlAndroid = "https://go.example.com/glimora-sms-android",
+    .fbUrl = "https://go.example.com/glimora-fb",
+    .twitterUrl = "https://go.example.com/glimora-tw",
+    .completedMoreAppsButtonLink = "https://go.example.com/glimora-more",
+    .moreAppsLink = "https://go.example.com/apps",
+    .newsLetterLink = "https://go.example.com/newsletter",
+    .fbLikeLink = "https://go.example.com/fb",
+    .twitterFollowLink = "https://go.example.com/tw",
+    .instagramFollowLink = "https://go.example.com/ig",
+    .instagramUsername = "glimoragame",
+    .tavorinID = "t31",
+    .appId = iosAppId,
+    .rateLink = "itms-apps://store.example.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?"
+                "type=Purple+Software&id=123456789",
+    .analyticsID = "EXAMPLEKEYIOS0000001",
+    .fbAppId = "100000000000001",
+    .pushAppId = "0A1B2-C3D4E",
+    .pushUrl = "https://go.example.com/glimora-push",
+};
+
+inline constexpr PlatformLinks android{
+    .appUrl = "https://go.example.com/glimora",
+    .appUrliOS = "https://go.example.com/glimora-ios",
+    .appUrlAndroid = "https://go.example.com/glimora-android",
+    .smsAppUrliOS = "",
+    .smsAppUrlAndroid = "",
+    .fbUrl = "https://go.example.com/glimora-fb-a",
+    .twitterUrl = "https://go.example.com/glimora-tw-a",
+    .completedMoreAppsButtonLink = "",
+    .moreAppsLink = "https://go.example.com/apps-android",
+    .newsLetterLink = "https://go.example.com/newsletter",
+    .fbLikeLink = "https://go.example.com/fb",
+    .twitterFollowLink = "https://go.example.com/tw",
+    .instagramFollowLink = "https://go.example.com/ig",
+    .instagramUsername = "glimoragame",
+    .tavorinID = "t31",
+    .appId = androidAppId,
+    .rateLink = "market://details?id=com.example.glimora",
+    .analyticsID = "EXAMPLEKEYANDROID001",
+    .fbAppId = "100000000000002",
+    .pushAppId = "5F6A7-B8C9D",
+    .pushUrl = "https://go.example.com/glimora-push-a",
+};
+
+// Servers of the promotion feeds.
+inline constexpr std::string_view feedHost = "https://cdn.example.com/feeds/";
+
+}  // namespace glimora::config

@@ -1,0 +1,160 @@
+#include "shell/startup.h"
+
+#include <spdlog/spdlog.h>
+
+#include "content/catalogue.h"
+#include "engine/animation.h"
+#include "engine/runtime.h"
+#include "platform/services.h"
+#include "screens/main_menu.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "shell/t_includes.h"
+#include "shell/t_options.h"
+#include "shell/units.h"
+
+namespace glimora {
+
+bool isAndroid = false;
+bool isIpad = false;
+bool isTall = false;
+std::vector<std::string> launchArgs;
+engine::GroupPtr sg, pg, tg, sgInfo;
+std::shared_ptr<MainGroup> mg;
+
+namespace {
+
+engine::GroupPtr newLayer() {
+  auto layer = engine::Group::create();
+  engine::runtime().stage()->insert(layer);
+  return layer;
+}
+
+void onSystemEvent(platform::SystemEvent e) {
+  Options& o = options();
+  if (e == platform::SystemEvent::Resume) {
+    units::displayPromo();
+    units::showPromoAlert();
+    engine::performWithDelay(100, [] { units::offerRating(7); });
+    // A later suspension does not cancel this: the flag only says "recently in the background".
+    engine::performWithDelay(10000, [] { options().pushItWasSuspended = false; });
+  } else if (e == platform::SystemEvent::Suspend) {
+    o.pushItWasSuspended = true;
+  }
+  if (auto* d = platform::services().device) d->setBadge(0);
+}
+
+// The launch picture fades out over the first 600 ms; its plate swallows every touch meanwhile.
+void launchFade() {
+  auto fade = engine::Group::create();
+  fade->name = "launchFade";
+  engine::runtime().stage()->insert(fade);
+  if (auto picture = engine::Image::create(isTall ? "Default-568h@2x.png" : "Default.png", sw, sh)) {
+    picture->x = cx;
+    picture->y = cy;
+    fade->insert(picture);
+  }
+  auto plate = engine::Rect::create(sw, sh);
+  plate->x = cx;
+  plate->y = cy;
+  plate->alpha = 0;
+  plate->isHitTestable = true;
+  plate->addTouchListener([](const engine::TouchEvent&) { return true; });
+  fade->insert(plate);
+  engine::tweenTo(fade, {.time = 500, .delay = 100, .alpha = 0.0f, .onComplete = [w = std::weak_ptr(fade)] {
+                           if (auto f = w.lock()) f->removeSelf();
+                         }});
+}
+
+}  // namespace
+
+void main() {
+  if (mg) {
+    if (mg->bar) mg->bar->removeSelf();
+    mg->removeSelf();
+    mg.reset();
+  }
+  mg = std::make_shared<MainGroup>();
+  mg->name = "mg";
+  sg->insert(mg);
+  mg->bar = createTopBar();
+  tg->insert(mg->bar);
+  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
+  mg->main = createMainMenu();
+  mg->insert(mg->main);
+  options().currentSlideType = "mainmenu";
+}
+
+void startGame() {
+  auto* device = platform::services().device;
+  // 1-2: launch arguments, status bar, idle timer.
+  launchArgs = device ? device->launchArgs() : std::vector<std::string>{};
+  if (device) {
+    device->setStatusBarHidden(true);
+    device->setIdleTimer(false);
+  }
+  // 3: background and layers.
+  if (auto bgr = engine::Image::create("images/bgr.png", sw, sh)) {
+    bgr->name = "background";
+    bgr->x = cx;
+    bgr->y = cy;
+    engine::runtime().stage()->insert(bgr);
+  }
+  sg = newLayer();
+  sg->name = "sg";
+  pg = newLayer();
+  pg->name = "pg";
+  tg = newLayer();
+  tg->name = "tg";
+  // 4: screen metrics (constants), device flags, preferences, texts.
+  setDeviceFlags();
+  units::openPreferences();
+  units::loadTexts();
+  // 5: options, rules, analytics, the other units.
+  setupOptions();
+  if (auto* audio = platform::services().audio) audio->setAmbientMixing(true);
+  if (auto* analytics = platform::services().analytics) analytics->start(options().analyticsID);
+  units::loadSound();
+  units::loadToolkit();
+  units::loadMoreApps();
+  units::loadCarousel();
+  units::loadLanguagePicker();
+  units::loadRating();
+  units::loadPromo();
+  units::loadAlertPromo();
+  units::loadSharing();
+  if (!isAndroid) units::loadPush();
+  units::loadProgressStore();
+  if (!options().releaseBuild) units::loadDeveloperTools();
+  units::displayPromo();
+  units::showPromoAlert();
+  engine::performWithDelay(400, [] { units::offerRating(7); });
+  // 6-8: hint counters are copied by the progress store; the catalogue and the bonus levels.
+  loadCatalogue();
+  setupLevels();
+  // 9-12.
+  main();
+  if (!(device && device->isSimulator())) units::playStartSound();
+  if (device) {
+    device->onSystemEvent(onSystemEvent);
+    device->setBadge(0);
+  }
+  launchFade();
+}
+
+void shutDown() {
+  units::unloadAll();
+  resetCatalogue();
+  mg.reset();
+  sg.reset();
+  pg.reset();
+  tg.reset();
+  sgInfo.reset();
+  launchArgs.clear();
+  isAndroid = isIpad = isTall = false;
+  resetOptions();
+  engine::timerPool().cancelAll();
+  engine::runtime().reset();
+}
+
+}  // namespace glimora

@@ -1,0 +1,120 @@
+#include "content/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "content/memory_files.h"
+#include "shell/content_options.h"
+#include "shell/options.h"
+#include "shell/t_options.h"
+
+namespace glimora {
+namespace {
+
+using platform::Dir;
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  testing_support::MemoryFiles files;
+  platform::Services saved;
+
+  void SetUp() override {
+    saved = platform::services();
+    platform::services().files = &files;
+    resetOptions();
+    loadContentOptions();
+  }
+  void TearDown() override {
+    resetCatalogue();
+    resetOptions();
+    platform::services() = saved;
+  }
+
+  // A category of n keys k1..kn with an English table and credits.
+  void layOut(int n) {
+    std::string keys, words, credits;
+    for (int i = 1; i <= n; ++i) {
+      const std::string k = "w" + std::string(1, static_cast<char>('a' + (i - 1) % 26)) + std::to_string(i % 10);
+      keys += (i > 1 ? "," : "") + ("\"" + k + "\"");
+      words += (i > 1 ? "," : "") + ("\"" + k + "\":{\"word\":\"word " + std::to_string(i) +
+                                     "\",\"letters\":\"abcdefghijklmnopqrst\"}");
+      credits += (i > 1 ? "," : "") + ("\"" + k + "\":[{\"name\":\"Ann\",\"site\":\"Pics\"}]");
+    }
+    files.put(Dir::Data, "content_master.json", "{\"arcade\":[" + keys + "]}");
+    files.put(Dir::Data, "content_en.json", "{" + words + "}");
+    files.put(Dir::Data, "content_credits.json", "{" + credits + "}");
+  }
+};
+
+TEST_F(CatalogueTest, BonusLevelsFollowTheCategoryLength) {
+  struct Case {
+    int words;
+    std::vector<int> expectedFirst;
+    size_t count;
+  };
+  for (const Case& c : {Case{299, {10, 20, 30}, 29}, Case{10, {10}, 1}, Case{9, {}, 0}}) {
+    layOut(c.words);
+    loadCatalogue();
+    setupLevels();
+    const auto& levels = options().levels.at("arcade");
+    ASSERT_EQ(levels.size(), c.count) << c.words << " words";
+    for (size_t i = 0; i < c.expectedFirst.size(); ++i) EXPECT_EQ(levels[i], c.expectedFirst[i]);
+    if (c.words == 299) EXPECT_EQ(levels.back(), 290);
+  }
+}
+
+TEST_F(CatalogueTest, LevelLookupAtBothEndsAndPastTheEnd) {
+  layOut(299);
+  files.put(Dir::Resource, pictureFile("arcade", "wa1", 1), "jpg");
+  loadCatalogue();
+
+  auto first = lookupLevel("arcade", 1, "en");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->wordKey, "wa1");
+  EXPECT_EQ(first->word, "word 1");
+  EXPECT_EQ(first->letters, "abcdefghijklmnopqrst");
+  EXPECT_EQ(first->credit.name, "Ann");
+  EXPECT_EQ(first->credit.site, "Pics");
+  EXPECT_EQ(first->categoryLength, 299);
+  EXPECT_EQ(first->pictures[0], "content/arcade/wa11.jpg");
+
+  auto last = lookupLevel("arcade", 299, "en");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->word, "word 299");
+
+  EXPECT_FALSE(lookupLevel("arcade", 300, "en"));
+  EXPECT_FALSE(lookupLevel("arcade", 0, "en"));
+  EXPECT_FALSE(lookupLevel("arcade", 1, "de")) << "no German table was laid out";
+}
+
+TEST_F(CatalogueTest, MissingPictureFallsBackToTheAirfieldOfTheSameIndex) {
+  layOut(1);
+  files.put(Dir::Resource, "content/arcade/wa11.jpg", "jpg");
+  files.put(Dir::Resource, "content/arcade/wa13.jpg", "jpg");
+  loadCatalogue();
+  auto level = lookupLevel("arcade", 1, "en");
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->pictures[0], "content/arcade/wa11.jpg");
+  EXPECT_EQ(level->pictures[1], "content/en/airfield_2.jpg");
+  EXPECT_EQ(level->pictures[2], "content/arcade/wa13.jpg");
+}
+
+TEST_F(CatalogueTest, BrokenFilesLeaveWhatCouldBeLoaded) {
+  layOut(3);
+  files.put(Dir::Data, "content_de.json", "{\"wa1\": {\"word\": ");  // cut off
+  files.put(Dir::Data, "content_fr.json", "[1, 2]");                 // not an object
+  files.put(Dir::Data, "content_nl.json", "{\"wa1\": {\"word\": 5}, \"wb2\": {\"word\": \"x\", \"letters\": \"y\"}}");
+  loadCatalogue();
+  EXPECT_TRUE(lookupLevel("arcade", 1, "en"));
+  EXPECT_EQ(contentNames.count("de"), 0u);
+  EXPECT_EQ(contentNames.count("fr"), 0u);
+  EXPECT_EQ(contentNames.at("nl").size(), 1u) << "the malformed entry is skipped, the good one kept";
+
+  files.remove("content_master.json", Dir::Data);
+  loadCatalogue();
+  setupLevels();
+  EXPECT_EQ(categoryLength("arcade"), 0);
+  EXPECT_TRUE(options().levels.at("arcade").empty());
+}
+
+}  // namespace
+}  // namespace glimora
