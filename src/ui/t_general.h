@@ -1,0 +1,6 @@
+// The UI toolkit every screen uses: text fitting and layout, buttons and overlays, and the small
+// shared helpers (events, files, JSON, share texts).
+#pragma once
+
+#include "ui/messages.h"
+#include "ui/text_source.h"
