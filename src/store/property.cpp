@@ -1,0 +1,130 @@
+#include "store/property.h"
+
+#include <spdlog/spdlog.h>
+
+#include <vector>
+
+namespace glimora {
+
+std::shared_ptr<PropertyBag> propertyBag;
+
+std::string propertyText(const PropertyValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+  if (auto* n = std::get_if<long long>(&value)) return std::to_string(*n);
+  return std::get<std::string>(value);
+}
+
+namespace {
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+PropertyBag::PropertyBag(platform::Files& files, std::string file) : files_(files), file_(std::move(file)) {
+  if (files_.exists(file_, platform::Dir::Documents)) GetFromFile();
+}
+
+bool PropertyBag::setProperty(const std::string& key, std::optional<PropertyValue> value) {
+  if (key.find('=') != std::string::npos || hasLineBreak(key)) {
+    spdlog::warn("preferences: refused key \"{}\": keys cannot hold '=' or line breaks", key);
+    return false;
+  }
+  if (value && hasLineBreak(propertyText(*value))) {
+    spdlog::warn("preferences: refused the value of {}: values cannot hold line breaks", key);
+    return false;
+  }
+  if (value)
+    table_[key] = std::move(*value);
+  else
+    table_.erase(key);
+  return SaveToFile();
+}
+
+std::optional<PropertyValue> PropertyBag::getProperty(const std::string& key,
+                                                      std::optional<PropertyValue> fallback) {
+  if (!table_.contains(key)) setProperty(key, std::move(fallback));
+  auto it = table_.find(key);
+  if (it == table_.end()) return std::nullopt;
+  if (auto* text = std::get_if<std::string>(&it->second)) {
+    if (*text == "true") return true;
+    if (*text == "false") return false;
+  }
+  return it->second;
+}
+
+std::optional<bool> PropertyBag::getBool(const std::string& key, std::optional<bool> fallback) {
+  std::optional<PropertyValue> f;
+  if (fallback) f = *fallback;
+  auto v = getProperty(key, f);
+  if (!v) return std::nullopt;
+  if (auto* b = std::get_if<bool>(&*v)) return *b;
+  return std::nullopt;
+}
+
+std::optional<std::string> PropertyBag::getText(const std::string& key) {
+  auto v = getProperty(key);
+  if (!v) return std::nullopt;
+  return propertyText(*v);
+}
+
+void PropertyBag::removeProperty(const std::string& key) { table_.erase(key); }
+
+bool PropertyBag::SaveToFile() {
+  std::string text;
+  for (const auto& [key, value] : table_) text += key + "=" + propertyText(value) + "\n";
+  // An atomic replace: a crash mid-save leaves the old file, never a cut one.
+  if (!files_.writeWhole(file_, text, platform::Dir::Documents)) {
+    spdlog::error("Error occurred");
+    return false;
+  }
+  return true;
+}
+
+bool PropertyBag::GetFromFile() {
+  auto lines = files_.readLines(file_, platform::Dir::Documents);
+  if (!lines) {
+    spdlog::error("err {}: cannot be opened for reading", files_.path(file_, platform::Dir::Documents).string());
+    return false;
+  }
+  // key=value, cut at every '=': the first piece is the key, the second the value, the rest is
+  // dropped. A line without '=' sets nothing.
+  for (const std::string& line : *lines) {
+    size_t first = line.find('=');
+    if (first == std::string::npos) continue;
+    size_t second = line.find('=', first + 1);
+    std::string value = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    table_[line.substr(0, first)] = std::move(value);
+  }
+  // One save instead of one per line; afterwards the file holds exactly the table, without the
+  // lines that set nothing.
+  if (!lines->empty()) SaveToFile();
+  return true;
+}
+
+void PropertyBag::setFilenameTo(const std::string& file) {
+  SaveToFile();
+  table_.clear();
+  file_ = file;
+  GetFromFile();
+}
+
+void PropertyBag::printTable() const {
+  for (const auto& [key, value] : table_) spdlog::info(" --> {} = {}", key, propertyText(value));
+}
+
+namespace property {
+
+std::shared_ptr<PropertyBag> init(platform::Files* files) {
+  if (!files) files = platform::services().files;
+  if (!files) {
+    spdlog::error("preferences: no files service");
+    return nullptr;
+  }
+  return std::make_shared<PropertyBag>(*files);
+}
+
+}  // namespace property
+
+void resetPropertyBag() { propertyBag.reset(); }
+
+}  // namespace glimora

@@ -1,0 +1,49 @@
+// The text catalogue: one table of texts per language, looked up by key in the current language,
+// the choice of the start language, and the upper-casing used for headlines, buttons and tiles.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace glimora {
+
+using TextTable = std::map<std::string, std::string, std::less<>>;
+
+// The codes the game offers, in the order of the flags in the language picker.
+extern const std::vector<std::string> languageList;
+extern const std::string defaultLanguage;  // "en"
+// Language code -> its text table.
+extern std::map<std::string, TextTable, std::less<>> languages;
+// The current language code; changes only through lang.set.
+extern std::string language;
+
+struct Lang {
+  // The text of `key` in the current language; the key itself when that language lacks it (there
+  // is no fallback to English), "No input" for an empty key.
+  std::string get(std::string_view key) const;
+  // Makes `code` current when it has a table and differs from the current language, and stores it
+  // as the "language" preference. Anything else changes nothing.
+  void set(std::string_view code) const;
+  const std::vector<std::string>& getList() const;
+  // Chooses the start language: the stored preference, else the device's language, else English.
+  void initiate() const;
+};
+extern const Lang lang;
+
+// Each character replaced by its simple Unicode upper-case mapping; characters without one (ß)
+// stay, so the length in characters never changes. Bytes that are not UTF-8 are kept as they are.
+std::string makeUppercase(std::string_view text);
+
+// Reads "texts_<code>.json" from the data folder for every code (a flat JSON object of key ->
+// text; a missing or broken file gives an empty table and a console line), sets the language
+// to English and runs lang.initiate(). `files` defaults to platform::services().files.
+void loadTexts(platform::Files* files = nullptr);
+// Empties the catalogue and goes back to English (shutDown() calls it).
+void resetTexts();
+
+}  // namespace glimora
