@@ -2,5 +2,8 @@
 // shared helpers (events, files, JSON, share texts).
 #pragma once
 
+#include "ui/buttons.h"
 #include "ui/messages.h"
+#include "ui/overlays.h"
+#include "ui/text_fitting.h"
 #include "ui/text_source.h"

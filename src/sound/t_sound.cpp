@@ -1,0 +1,188 @@
+#include "sound/t_sound.h"
+
+#include <cmath>
+#include <map>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/animation.h"
+#include "platform/services.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "ui/messages.h"
+
+namespace glimora {
+namespace {
+
+constexpr const char* kSoundTimer = "sound";
+constexpr const char* kAmbienceTimer = "randomBgSound";
+
+struct SoundCache {
+  platform::Audio* audio = nullptr;  // the service the ids belong to
+  std::map<std::string, platform::SoundId, std::less<>> ids;
+};
+SoundCache& cache() {
+  static SoundCache c;
+  return c;
+}
+
+std::optional<platform::SoundId> loadSound(platform::Audio& audio, std::string_view name) {
+  auto& c = cache();
+  if (c.audio != &audio) {
+    c.ids.clear();
+    c.audio = &audio;
+  }
+  if (auto it = c.ids.find(name); it != c.ids.end()) return it->second;
+  const std::string path = "sound/" + std::string(name) + ".mp3";
+  auto id = audio.load(path);
+  if (!id) {
+    spdlog::warn("sound: cannot load {}", path);
+    return std::nullopt;
+  }
+  c.ids.emplace(std::string(name), *id);
+  return id;
+}
+
+// The steps every play operation shares. `before` runs just before the sound starts.
+void request(std::string_view name, const PlayParams& p, std::function<void()> before = {}) {
+  if (name.empty() || !options().soundStatus) return;  // the switch counts when asked, not when played
+  auto* audio = platform::services().audio;
+  if (!audio) return;
+  auto id = loadSound(*audio, name);
+  if (!id) return;
+  auto start = [audio, sound = *id, p, before = std::move(before)] {
+    if (platform::services().audio != audio) return;  // the service went away meanwhile
+    if (before) before();
+    audio->play(sound, {.channel = p.channel, .loops = p.loops, .onComplete = p.onComplete});
+  };
+  if (p.delay <= 0)
+    start();
+  else
+    engine::timerPool().add(kSoundTimer, p.delay, std::move(start));
+}
+
+std::optional<bool> noPreference() { return std::nullopt; }
+
+}  // namespace
+
+void clearSoundCache() { cache() = SoundCache{}; }
+
+SoundPreference& soundPreference() {
+  static SoundPreference pref{.read = noPreference, .store = [](bool) {}};
+  return pref;
+}
+
+void readSoundSwitch() {
+  auto& pref = soundPreference();
+  std::optional<bool> stored = pref.read ? pref.read() : std::nullopt;
+  options().soundStatus = stored.value_or(true);
+}
+
+void setupSound() {
+  clearSoundCache();
+  readSoundSwitch();
+}
+
+void toggleSound() {
+  options().soundStatus = !options().soundStatus;
+  if (auto& store = soundPreference().store) store(options().soundStatus);
+}
+
+void playFX(std::string_view name, const PlayParams& p) { request(name, p); }
+
+void playButtonSound(const PlayParams& p) { request("pop_effect", p); }
+
+void playMusic(const MusicParams& p) {
+  const std::string name = p.name ? *p.name : "bg" + std::to_string(randomInt(1, 4));
+  const int channel = p.channel;
+  request(name, {.delay = p.delay, .loops = p.loops, .channel = channel, .onComplete = p.onComplete}, [channel] {
+    if (auto* audio = platform::services().audio) audio->stop(channel);
+  });
+}
+
+void playRandomSoundEffect() {
+  engine::timerPool().cancel(kAmbienceTimer);
+  const double wait = randomBgSound + randomInt(1, randomBgSoundRandomFactor);
+  engine::timerPool().add(kAmbienceTimer, wait, [] {
+    playFX("random_bg_" + std::to_string(randomInt(1, 14)));
+    playRandomSoundEffect();
+  });
+}
+
+void playBackgroundHum() { playFX("bgbg1", {.loops = -1}); }
+
+void cancelSounds(const std::set<int>& keep) {
+  auto* audio = platform::services().audio;
+  if (!audio) return;
+  int n = audio->channels();
+  if (n <= 0) n = 32;
+  for (int c = 1; c <= n; ++c)
+    if (!keep.contains(c)) audio->stop(c);
+}
+
+engine::GroupPtr createSoundButton(const SoundButtonParams& p) {
+  readSoundSwitch();
+  float w = p.xWidth, h = p.yHeight;
+  if (isIpad) {
+    w = std::floor(w * p.ipadScale);
+    h = std::floor(h * p.ipadScale);
+  }
+
+  auto button = engine::Group::create();
+  auto on = engine::Image::create("images/sound_on.png", w, h);
+  auto off = engine::Image::create("images/sound_off.png", w, h);
+
+  // The group's origin is the chosen reference point of the button.
+  float ax = 0, ay = 0;
+  switch (p.refPoint) {
+    case engine::RefPoint::TopLeft: break;
+    case engine::RefPoint::TopCenter: ax = 0.5f; break;
+    case engine::RefPoint::TopRight: ax = 1; break;
+    case engine::RefPoint::CenterLeft: ay = 0.5f; break;
+    case engine::RefPoint::Center: ax = ay = 0.5f; break;
+    case engine::RefPoint::CenterRight: ax = 1; ay = 0.5f; break;
+    case engine::RefPoint::BottomLeft: ay = 1; break;
+    case engine::RefPoint::BottomCenter: ax = 0.5f; ay = 1; break;
+    case engine::RefPoint::BottomRight: ax = ay = 1; break;
+  }
+  for (const auto& img : {on, off}) {
+    if (!img) continue;
+    img->setReferencePoint(engine::RefPoint::TopLeft);
+    img->x = -ax * w;
+    img->y = -ay * h;
+    button->insert(img);
+  }
+  const float restY = -ay * h;
+
+  std::weak_ptr<engine::Image> weakOn = on, weakOff = off;
+  auto showState = [weakOn, weakOff] {
+    if (auto i = weakOn.lock()) i->alpha = options().soundStatus ? 1.0f : 0.0f;
+    if (auto i = weakOff.lock()) i->alpha = options().soundStatus ? 0.0f : 1.0f;
+  };
+  auto sink = [weakOn, weakOff](float y) {
+    if (auto i = weakOn.lock()) i->y = y;
+    if (auto i = weakOff.lock()) i->y = y;
+  };
+  showState();
+
+  button->addTouchListener([showState, sink, restY](const engine::TouchEvent& e) {
+    switch (e.phase) {
+      case engine::TouchPhase::Began:
+        sink(restY + 2);
+        break;
+      case engine::TouchPhase::Ended:
+        sink(restY);
+        toggleSound();
+        showState();
+        playFX("buttonpress");
+        break;
+      default:
+        sink(restY);
+        break;
+    }
+    return true;
+  });
+  return button;
+}
+
+}  // namespace glimora

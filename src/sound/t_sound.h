@@ -1,0 +1,76 @@
+// Sound: named effects under one switch (soundStatus of the options), music on its own channel,
+// a random ambience, a background hum and a ready-made sound on/off button.
+// Every sound is "sound/" + name + ".mp3" in the resources.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/display.h"
+
+namespace glimora {
+
+inline constexpr int musicChannel = 13;
+// Ambience pacing: a random bg sound every randomBgSound + (1..randomBgSoundRandomFactor) ms.
+inline constexpr int randomBgSound = 20000;
+inline constexpr int randomBgSoundRandomFactor = 20000;
+
+struct PlayParams {
+  double delay = 0;  // ms; a delayed sound waits on the named-timer pool
+  int loops = 0;     // 0 once, -1 endless, n extra times
+  int channel = 0;   // 0: the first free channel when it starts
+  std::function<void(bool completed)> onComplete{};
+};
+
+// Plays an effect unless the switch is off at the moment of the call. No name: nothing.
+void playFX(std::string_view name, const PlayParams& p = {});
+// The common click ("pop_effect").
+void playButtonSound(const PlayParams& p = {});
+
+struct MusicParams {
+  std::optional<std::string> name{};  // "bg1" .. "bg4" at random when not given
+  double delay = 0;
+  int loops = -1;
+  int channel = musicChannel;
+  std::function<void(bool completed)> onComplete{};
+};
+// Stops what plays on the music channel when the new piece starts.
+void playMusic(const MusicParams& p = {});
+
+// (Re)starts the random ambience; at most one ambience timer is pending.
+void playRandomSoundEffect();
+// "bgbg1" endlessly on a free channel.
+void playBackgroundHum();
+// Stops every channel whose number is not in `keep`.
+void cancelSounds(const std::set<int>& keep = {});
+
+struct SoundButtonParams {
+  float xWidth = 56, yHeight = 56;
+  float ipadScale = 0.5f;
+  engine::RefPoint refPoint = engine::RefPoint::TopLeft;
+};
+// Two stacked images, on and off; a tap flips and stores the switch, then plays "buttonpress"
+// (so the click is heard only when sound was just switched on).
+engine::GroupPtr createSoundButton(const SoundButtonParams& p = {});
+
+// Where the switch is stored: the preference "sound". Replaceable for tests.
+struct SoundPreference {
+  std::function<std::optional<bool>()> read;  // nothing when missing or neither true nor false
+  std::function<void(bool)> store;            // writes and saves at once
+};
+SoundPreference& soundPreference();
+
+// Module load: the switch from the stored preference, on when there is none.
+void setupSound();
+// Reads the stored switch into soundStatus again (panels and the sound button do on build).
+void readSoundSwitch();
+// Flips the switch and stores it.
+void toggleSound();
+
+// Forgets the loaded sounds (the audio service was replaced).
+void clearSoundCache();
+
+}  // namespace glimora

@@ -1,0 +1,184 @@
+#include "ui/buttons.h"
+
+#include <unordered_map>
+
+#include "engine/runtime.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "ui/text_fitting.h"
+
+namespace glimora {
+
+TouchLock touch;
+
+namespace {
+
+struct PressEntry {
+  std::weak_ptr<const engine::DisplayObject> owner;  // guards against a new object at a reused address
+  PressState state;
+};
+
+std::unordered_map<const engine::DisplayObject*, PressEntry>& pressTable() {
+  static std::unordered_map<const engine::DisplayObject*, PressEntry> table;
+  return table;
+}
+
+PressEntry* findEntry(const engine::DisplayObject* obj) {
+  auto& table = pressTable();
+  auto it = table.find(obj);
+  if (it == table.end()) return nullptr;
+  auto owner = it->second.owner.lock();
+  if (owner.get() != obj) {  // the object died and the address came back
+    table.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+PressEntry& entryFor(engine::DisplayObject* obj) {
+  if (PressEntry* e = findEntry(obj)) return *e;
+  auto& table = pressTable();
+  if (table.size() > 256) std::erase_if(table, [](const auto& kv) { return kv.second.owner.expired(); });
+  auto& e = table[obj];
+  e = PressEntry{obj->weak_from_this(), {}};
+  return e;
+}
+
+}  // namespace
+
+bool touchPop(const engine::TouchEvent& event, float depth, const std::function<void()>& action, bool rePressable) {
+  engine::DisplayObject* target = event.target;
+  if (!target) return true;
+  PressState& s = entryFor(target).state;
+  if (s.pressed) return true;
+  if (!s.yy) s.yy = target->y;
+  switch (event.phase) {
+    case engine::TouchPhase::Began:
+      target->y = *s.yy + depth;
+      break;
+    case engine::TouchPhase::Ended:
+      target->y = *s.yy;
+      if (action) {
+        if (!rePressable) s.pressed = true;
+        action();  // may remove the target: touch nothing of it afterwards
+      }
+      break;
+    default:
+      target->y = *s.yy;
+      break;
+  }
+  return true;
+}
+
+std::optional<PressState> pressState(const engine::DisplayObject* obj) {
+  if (PressEntry* e = findEntry(obj)) return e->state;
+  return std::nullopt;
+}
+
+void clearPressed(const engine::DisplayObject* obj) {
+  if (PressEntry* e = findEntry(obj)) e->state.pressed = false;
+}
+
+engine::GroupPtr createButton(const ButtonParams& p) {
+  auto button = engine::Group::create();
+  button->insert(boxedText(p.txt, {.font = options().appFont,
+                                   .size = p.txtSize,
+                                   .textColor = p.color,
+                                   .boxColor = p.bgcolor,
+                                   .vPadding = 30,
+                                   .shadowOffset = 8,
+                                   .hPadding = 200}));
+  if (p.func) {
+    button->addTouchListener([func = p.func, re = p.rePressable](const engine::TouchEvent& e) {
+      touchPop(e, 2, func, re);
+      return false;  // the button's own listener leaves the touch to whoever is beneath
+    });
+  }
+  button->xScale = p.xWholeScaler;
+  button->yScale = p.yWholeScaler;
+  return button;
+}
+
+engine::GroupPtr createTextButton(const TextButtonParams& p) {
+  auto button = engine::Group::create();
+  auto label = engine::Text::create(p.txt, options().appFont, p.txtSize);
+  label->setFillColor({0, 0, 0});
+  label->alpha = 0.6f;
+  label->setReferencePoint(engine::RefPoint::Center);
+  label->x = 0;
+  label->y = 0;
+  button->insert(label);
+  button->alpha = 0.6f;
+  if (p.func) {
+    button->addTouchListener([func = p.func, re = p.rePressable](const engine::TouchEvent& e) {
+      return touchPop(e, 2, func, re);
+    });
+  }
+  return button;
+}
+
+namespace {
+
+// Re-anchors at the centre without moving the object on screen, then pops it.
+void popNow(const engine::ObjectPtr& obj) {
+  if (obj->kind() != engine::Kind::Group) {
+    obj->x += (0.5f - obj->anchorX) * obj->width() * obj->xScale;
+    obj->y += (0.5f - obj->anchorY) * obj->height() * obj->yScale;
+    obj->anchorX = obj->anchorY = 0.5f;
+  }
+  obj->xScale = obj->yScale = 0.2f;
+  engine::TweenParams grow;
+  grow.time = 800;
+  grow.easing = engine::Easing::OutElastic;
+  grow.xScale = grow.yScale = 1.0f;
+  engine::tweenTo(obj, std::move(grow));
+}
+
+bool exists(const engine::ObjectPtr& obj) { return obj && !obj->isRemoved(); }
+
+}  // namespace
+
+void popEffect(const engine::ObjectPtr& obj, std::optional<double> delayMs) {
+  if (!exists(obj)) return;
+  if (!delayMs || *delayMs <= 0) {
+    popNow(obj);
+    return;
+  }
+  std::weak_ptr<engine::DisplayObject> weak = obj;
+  engine::timerPool().add("popEffect", *delayMs, [weak] {
+    if (auto o = weak.lock(); exists(o)) popNow(o);
+  });
+}
+
+engine::TweenId animateAlpha(const engine::ObjectPtr& obj, double ms, float to, float from) {
+  if (!obj) return 0;
+  obj->alpha = from;
+  engine::TweenParams fade;
+  fade.time = ms;
+  fade.alpha = to;
+  return engine::tweenTo(obj, std::move(fade));
+}
+
+std::shared_ptr<engine::Rect> createTouchCancelPlate() {
+  auto plate = engine::Rect::create(screenWidth, screenHeight);
+  plate->setReferencePoint(engine::RefPoint::TopLeft);
+  plate->x = 0;
+  plate->y = 0;
+  plate->alpha = 0;
+  plate->isHitTestable = true;
+  plate->addTouchListener([](const engine::TouchEvent&) { return true; });
+  return plate;
+}
+
+void TouchLock::activate() {
+  if (plate) plate->removeSelf();
+  plate.reset();
+}
+
+void TouchLock::deactivate() {
+  activate();
+  plate = createTouchCancelPlate();
+  engine::runtime().stage()->insert(plate);
+}
+
+}  // namespace glimora
