@@ -67,6 +67,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Unscaled local size (a group's is the size of its children's bounds).
   virtual float width() const = 0;
   virtual float height() const = 0;
+  // The area the object covers in its own coordinates (0..width x 0..height for leaves; the
+  // children's bounds for groups). Hit tests and world bounds use it.
+  virtual Bounds localBounds() const { return {0, 0, width(), height()}; }
   // Displayed size: setting one axis scales that axis only.
   float contentWidth() const;
   float contentHeight() const;
@@ -106,7 +109,9 @@ using ObjectPtr = std::shared_ptr<DisplayObject>;
 class Group : public DisplayObject {
  public:
   static std::shared_ptr<Group> create();
+  ~Group() override;
   Kind kind() const override { return Kind::Group; }
+  Bounds localBounds() const override { return childBounds(); }
   float width() const override;
   float height() const override;
 

@@ -61,6 +61,17 @@ class Runtime {
 
   // Drops the stage, timers, tweens, queued work: a fresh runtime for the next test.
   void reset();
+
+  // Asks for a redraw in the next frame (for changes made outside events, timers and tweens).
+  void invalidate();
+  // True while tweens run or input/posted work waits: the loop must keep ticking at 60 fps.
+  bool busy() const;
+  // Milliseconds until the next timer is due; negative when no timer is pending.
+  double msUntilNextTimer() const;
+  // Called (from any thread) when work is posted or input queued, so a sleeping loop wakes up.
+  void setWakeHandler(std::function<void()> wake);
+  // Ends every touch in progress with "cancelled" (the app lost focus, a script said `cancel`).
+  void cancelAllTouches();
 };
 
 Runtime& runtime();

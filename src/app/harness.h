@@ -1,0 +1,39 @@
+// The game binary's launch flags, the headless harness with its scenario scripts, and the
+// desktop window with its event pump.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct LaunchOptions {
+  bool headless = false;
+  std::string script;            // "" = none, "-" = standard input
+  std::string documents;         // "" = the platform's default
+  std::string platform = "desktop";  // ios | android | desktop
+  int devicePixelsW = 640, devicePixelsH = 1136;
+  std::string deviceModel;       // "" = the platform's default
+  std::string locale;            // "" = the system's
+  bool simulator = false;
+  std::optional<double> epoch;   // seconds; the system clock's start in headless runs
+  int windowW = 0, windowH = 0;  // 0 = automatic
+  std::vector<std::string> args; // the raw command line
+};
+
+// Parses the command line; nullopt (after printing help or the error) when the program should
+// exit with `exitCode`.
+std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exitCode);
+// The options of this run (defaults until parsed).
+const LaunchOptions& launchOptions();
+
+// What the binary starts once the engine is up; the engine demo until the game registers itself.
+void setGameStart(std::function<void()> start);
+void startDemo();
+
+// Runs the program: the desktop window or the headless harness; returns the exit code.
+int run(const LaunchOptions& opts);
+
+}  // namespace app

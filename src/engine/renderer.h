@@ -1,0 +1,72 @@
+// Drawing the stage. The frame loop calls Renderer::draw when something changed; tests may plug
+// in their own Renderer to watch frames, or none at all.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/display.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Draws the whole stage and shows it.
+  virtual void draw(const Group& stage) = 0;
+};
+
+// The SDL_Renderer-based renderer: the content area (320 x 568) is stretched to the output,
+// each axis by its own factor ("zoomStretch"). Texts are rasterised at the output's pixel
+// scale so they stay sharp; textures are cached by image path.
+class SdlRenderer : public Renderer {
+ public:
+  // Draws into a window (hardware renderer when there is one, unless `software`).
+  static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, bool software = false);
+  // Draws into a w x h pixel surface with SDL's software renderer (headless runs, screenshots).
+  static std::unique_ptr<SdlRenderer> offscreen(int w, int h);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void draw(const Group& stage) override;  // drawStage + present
+  void drawStage(const Group& stage);      // clears and draws, does not present
+  void present();
+  // Saves what was drawn last (before present for a window) as PNG or JPEG; false on failure.
+  bool savePng(const std::string& file);
+  bool saveJpeg(const std::string& file, int quality = 90);
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  SDL_Renderer* sdl() const { return renderer_; }
+  size_t cachedTextTextures() const { return texts_.size(); }
+
+ private:
+  SdlRenderer() = default;
+  struct Frame;
+  void drawObject(const DisplayObject& o, const Frame& f);
+  SDL_Texture* imageTexture(const std::string& path);
+  SDL_Texture* textTexture(const Text& t, int px, int& tw, int& th);
+  SDL_Surface* readPixels();
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
+  std::map<std::string, SDL_Texture*> images_;
+  struct TextEntry {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  std::map<std::string, TextEntry> texts_;
+  uint64_t frameNo_ = 0;
+  float sx_ = 1, sy_ = 1;
+};
+
+}  // namespace engine

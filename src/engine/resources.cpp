@@ -1,0 +1,33 @@
+#include "engine/resources.h"
+
+#include <cstdlib>
+
+#include "engine/fonts.h"
+#include "engine/internal.h"
+
+namespace engine {
+
+namespace {
+std::filesystem::path& dirRef() {
+  static std::filesystem::path d = [] {
+    const char* root = std::getenv("GLIMORA_ROOT");
+    return std::filesystem::path(root && *root ? root : GLIMORA_ROOT_DIR) / "assets";
+  }();
+  return d;
+}
+}  // namespace
+
+void setResourceDir(const std::filesystem::path& dir) {
+  if (dir == dirRef()) return;
+  dirRef() = dir;
+  fonts::reset();  // the font map lives in the resource directory
+}
+
+std::filesystem::path resourceDir() { return dirRef(); }
+
+std::filesystem::path detail::resolveResource(const std::string& path) {
+  const std::filesystem::path p(path);
+  return p.is_absolute() ? p : dirRef() / p;
+}
+
+}  // namespace engine
