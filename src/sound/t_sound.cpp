@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "store/property.h"
 #include "ui/messages.h"
 
 namespace glimora {
@@ -17,39 +18,17 @@ namespace {
 constexpr const char* kSoundTimer = "sound";
 constexpr const char* kAmbienceTimer = "randomBgSound";
 
-struct SoundCache {
-  platform::Audio* audio = nullptr;  // the service the ids belong to
-  std::map<std::string, platform::SoundId, std::less<>> ids;
-};
-SoundCache& cache() {
-  static SoundCache c;
-  return c;
-}
-
-std::optional<platform::SoundId> loadSound(platform::Audio& audio, std::string_view name) {
-  auto& c = cache();
-  if (c.audio != &audio) {
-    c.ids.clear();
-    c.audio = &audio;
-  }
-  if (auto it = c.ids.find(name); it != c.ids.end()) return it->second;
-  const std::string path = "sound/" + std::string(name) + ".mp3";
-  auto id = audio.load(path);
-  if (!id) {
-    spdlog::warn("sound: cannot load {}", path);
-    return std::nullopt;
-  }
-  c.ids.emplace(std::string(name), *id);
-  return id;
-}
-
 // The steps every play operation shares. `before` runs just before the sound starts.
 void request(std::string_view name, const PlayParams& p, std::function<void()> before = {}) {
   if (name.empty() || !options().soundStatus) return;  // the switch counts when asked, not when played
   auto* audio = platform::services().audio;
   if (!audio) return;
-  auto id = loadSound(*audio, name);
-  if (!id) return;
+  const std::string path = "sound/" + std::string(name) + ".mp3";
+  auto id = audio->load(path);  // the audio service keeps loaded sounds
+  if (!id) {
+    spdlog::warn("sound: cannot load {}", path);
+    return;
+  }
   auto start = [audio, sound = *id, p, before = std::move(before)] {
     if (platform::services().audio != audio) return;  // the service went away meanwhile
     if (before) before();
@@ -61,31 +40,19 @@ void request(std::string_view name, const PlayParams& p, std::function<void()> b
     engine::timerPool().add(kSoundTimer, p.delay, std::move(start));
 }
 
-std::optional<bool> noPreference() { return std::nullopt; }
-
 }  // namespace
 
-void clearSoundCache() { cache() = SoundCache{}; }
-
-SoundPreference& soundPreference() {
-  static SoundPreference pref{.read = noPreference, .store = [](bool) {}};
-  return pref;
-}
-
 void readSoundSwitch() {
-  auto& pref = soundPreference();
-  std::optional<bool> stored = pref.read ? pref.read() : std::nullopt;
+  std::optional<bool> stored;
+  if (propertyBag) stored = propertyBag->getBool("sound");
   options().soundStatus = stored.value_or(true);
 }
 
-void setupSound() {
-  clearSoundCache();
-  readSoundSwitch();
-}
+void setupSound() { readSoundSwitch(); }
 
 void toggleSound() {
   options().soundStatus = !options().soundStatus;
-  if (auto& store = soundPreference().store) store(options().soundStatus);
+  if (propertyBag) propertyBag->setProperty("sound", options().soundStatus);
 }
 
 void playFX(std::string_view name, const PlayParams& p) { request(name, p); }

@@ -56,21 +56,12 @@ struct SoundButtonParams {
 // (so the click is heard only when sound was just switched on).
 engine::GroupPtr createSoundButton(const SoundButtonParams& p = {});
 
-// Where the switch is stored: the preference "sound". Replaceable for tests.
-struct SoundPreference {
-  std::function<std::optional<bool>()> read;  // nothing when missing or neither true nor false
-  std::function<void(bool)> store;            // writes and saves at once
-};
-SoundPreference& soundPreference();
-
-// Module load: the switch from the stored preference, on when there is none.
+// Module load: the switch from the preference "sound", on when it is missing or neither
+// true nor false.
 void setupSound();
 // Reads the stored switch into soundStatus again (panels and the sound button do on build).
 void readSoundSwitch();
-// Flips the switch and stores it.
+// Flips the switch and stores it under "sound" (saved at once).
 void toggleSound();
-
-// Forgets the loaded sounds (the audio service was replaced).
-void clearSoundCache();
 
 }  // namespace glimora

@@ -8,7 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "shell/options.h"
-#include "ui/text_source.h"
+#include "texts/t_texts.h"
 
 namespace glimora {
 
@@ -141,19 +141,19 @@ std::string replaceMessage(std::string_view text) {
   std::string out(text);
   for (const auto& p : kSmsLinks) out = replaceAll(out, p.mark, o.*p.link);
   for (const auto& p : kLinks) out = replaceAll(out, p.mark, o.*p.link);
-  return replaceAll(out, "XTITLEX", uiText("title"));
+  return replaceAll(out, "XTITLEX", lang.get("title"));
 }
 
-std::string replaceMessage() { return replaceMessage(uiText("tellafriendmessage")); }
+std::string replaceMessage() { return replaceMessage(lang.get("tellafriendmessage")); }
 
 std::string replaceMessageAHref(std::string_view text) {
   const Options& o = options();
   std::string out(text);
   for (const auto& p : kLinks) out = replaceAll(out, p.mark, anchor(o.*p.link));
-  return replaceAll(out, "XTITLEX", uiText("title"));
+  return replaceAll(out, "XTITLEX", lang.get("title"));
 }
 
-std::string replaceMessageAHref() { return replaceMessageAHref(uiText("tellafriendmessage")); }
+std::string replaceMessageAHref() { return replaceMessageAHref(lang.get("tellafriendmessage")); }
 
 void debugAlert(std::string_view text) {
   if (auto* alerts = platform::services().alerts)

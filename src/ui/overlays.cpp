@@ -7,7 +7,7 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "ui/text_fitting.h"
-#include "ui/text_source.h"
+#include "texts/t_texts.h"
 
 namespace glimora {
 
@@ -64,7 +64,7 @@ void Loader::show(const LoaderShow& how) {
   }
 
   if (how.showText) {
-    const std::string caption = " " + (how.text ? *how.text : uiText("loading")) + " ";
+    const std::string caption = " " + (how.text ? *how.text : lang.get("loading")) + " ";
     const float top = spinnerY + spinner / 2 + 10;
     textShadow = engine::Text::create(caption, options().appFont, textSize);
     textShadow->setReferencePoint(engine::RefPoint::TopCenter);

@@ -6,4 +6,3 @@
 #include "ui/messages.h"
 #include "ui/overlays.h"
 #include "ui/text_fitting.h"
-#include "ui/text_source.h"

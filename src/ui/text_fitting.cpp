@@ -4,7 +4,7 @@
 
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "ui/text_source.h"
+#include "texts/t_texts.h"
 
 namespace glimora {
 namespace {
@@ -138,7 +138,7 @@ engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style)
 
 engine::GroupPtr boxedText(std::string_view text, const BoxStyle& style) {
   const std::string& font = style.font.empty() ? options().appFont : style.font;
-  auto label = engine::Text::create(text.empty() ? std::string() : uiUppercase(text), font, style.size);
+  auto label = engine::Text::create(text.empty() ? std::string() : makeUppercase(text), font, style.size);
   label->setFillColor(style.textColor);
 
   const float hPad = style.hPadding ? *style.hPadding : style.vPadding;
