@@ -125,7 +125,8 @@ class Device {
   virtual std::string model() const = 0;         // e.g. "iPhone", "iPad", "Desktop"
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
-  virtual double contentScaleX() const = 0;  // device pixels per content unit, divided out
+  // Content units per device pixel (320 / pixel width when the content is stretched to the screen).
+  virtual double contentScaleX() const = 0;
   virtual double contentScaleY() const = 0;
   virtual double screenOriginX() const = 0;  // left origin offset of the content, in content units
   virtual bool isSimulator() const = 0;

@@ -1,0 +1,66 @@
+#include "support/services_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "engine/runtime.h"
+
+namespace fs = std::filesystem;
+
+void ServicesFixture::SetUp() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  documents = fs::temp_directory_path() / ("glimora-test-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(counter++) + "-" + std::to_string(rd()));
+  fs::create_directories(documents);
+  engine::runtime().reset();
+  files = std::make_unique<platform::SdlFiles>(documents);
+  boxes = std::make_unique<platform::SqliteBoxStore>(documents / "boxes.sqlite");
+  previous_ = platform::services();
+  platform::services() = {.files = files.get(),
+                          .boxes = boxes.get(),
+                          .http = &http,
+                          .alerts = &alerts,
+                          .urls = &urls,
+                          .capture = &capture,
+                          .audio = &audio,
+                          .device = &device,
+                          .analytics = &analytics};
+}
+
+void ServicesFixture::TearDown() {
+  // Queued completions may point at the doubles: drop them before the doubles go.
+  engine::runtime().reset();
+  platform::services() = previous_;
+  boxes.reset();
+  files.reset();
+  std::error_code ec;
+  fs::remove_all(documents, ec);
+}
+
+bool ServicesFixture::runFramesUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    engine::runtime().advance(1000.0 / 60);
+  }
+  return done();
+}
+
+bool ServicesFixture::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    engine::runtime().advance(1000.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+void ServicesFixture::reopenBoxes() {
+  boxes.reset();
+  boxes = std::make_unique<platform::SqliteBoxStore>(documents / "boxes.sqlite");
+  platform::services().boxes = boxes.get();
+}

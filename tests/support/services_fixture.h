@@ -1,0 +1,44 @@
+// The base of every test that needs the platform: a fresh documents folder, the real files service
+// (the game's own assets/ and data/), a real SQLite box store in that folder, and recording doubles
+// for everything that would leave the process (network, dialogs, links, sound, device, analytics).
+// Everything is installed into platform::services() and taken down again after the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/recording.h"
+#include "platform/sdl_files.h"
+#include "platform/sqlite_box_store.h"
+
+class ServicesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs engine frames (virtual time, 1/60 s each) until `done` holds; false after `maxFrames`.
+  bool runFramesUntil(const std::function<bool()>& done, int maxFrames = 600);
+  // As runFramesUntil, but also lets real time pass between frames, for work on other threads.
+  bool waitFor(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  // Closes and reopens the box store on the same database file, as a restart of the game would.
+  void reopenBoxes();
+
+  std::filesystem::path documents;  // removed after the test
+  std::unique_ptr<platform::SdlFiles> files;
+  std::unique_ptr<platform::SqliteBoxStore> boxes;
+  platform::RecordingHttp http;
+  platform::RecordingAlerts alerts;
+  platform::RecordingUrls urls;
+  platform::RecordingCapture capture;
+  platform::RecordingAudio audio;
+  platform::RecordingDevice device;
+  platform::RecordingAnalytics analytics;
+
+ private:
+  platform::Services previous_;
+};
