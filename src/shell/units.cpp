@@ -1,10 +1,16 @@
 #include "shell/units.h"
 
+#include "engine/animation.h"
+#include "sound/t_sound.h"
+#include "store/property.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+
 namespace glimora::units {
 
-void openPreferences() {}
-void loadTexts() {}
-void loadSound() {}
+void openPreferences() { propertyBag = property::init(); }
+void loadTexts() { glimora::loadTexts(); }
+void loadSound() { setupSound(); }
 void loadToolkit() {}
 void loadMoreApps() {}
 void loadCarousel() {}
@@ -14,14 +20,20 @@ void loadPromo() {}
 void loadAlertPromo() {}
 void loadSharing() {}
 void loadPush() {}
-void loadProgressStore() {}
+void loadProgressStore() { loadDb(); }
 void loadDeveloperTools() {}
 
+// The promotion feeds and the rating prompt arrive with their own units; until then these do nothing.
 void displayPromo() {}
 void showPromoAlert() {}
 void offerRating(int /*interval*/) {}
-void playStartSound() {}
 
-void unloadAll() {}
+void playStartSound() { playFX("correct_screen", {.delay = 100}); }
+
+void unloadAll() {
+  resetDb();
+  resetTexts();
+  resetPropertyBag();
+}
 
 }  // namespace glimora::units

@@ -33,7 +33,7 @@ class CatalogueTest : public ::testing::Test {
   void layOut(int n) {
     std::string keys, words, credits;
     for (int i = 1; i <= n; ++i) {
-      const std::string k = "w" + std::string(1, static_cast<char>('a' + (i - 1) % 26)) + std::to_string(i % 10);
+      const std::string k = "w" + std::to_string(i);
       keys += (i > 1 ? "," : "") + ("\"" + k + "\"");
       words += (i > 1 ? "," : "") + ("\"" + k + "\":{\"word\":\"word " + std::to_string(i) +
                                      "\",\"letters\":\"abcdefghijklmnopqrst\"}");
@@ -64,18 +64,18 @@ TEST_F(CatalogueTest, BonusLevelsFollowTheCategoryLength) {
 
 TEST_F(CatalogueTest, LevelLookupAtBothEndsAndPastTheEnd) {
   layOut(299);
-  files.put(Dir::Resource, pictureFile("arcade", "wa1", 1), "jpg");
+  files.put(Dir::Resource, pictureFile("arcade", "w1", 1), "jpg");
   loadCatalogue();
 
   auto first = lookupLevel("arcade", 1, "en");
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->wordKey, "wa1");
+  EXPECT_EQ(first->wordKey, "w1");
   EXPECT_EQ(first->word, "word 1");
   EXPECT_EQ(first->letters, "abcdefghijklmnopqrst");
   EXPECT_EQ(first->credit.name, "Ann");
   EXPECT_EQ(first->credit.site, "Pics");
   EXPECT_EQ(first->categoryLength, 299);
-  EXPECT_EQ(first->pictures[0], "content/arcade/wa11.jpg");
+  EXPECT_EQ(first->pictures[0], "content/arcade/w11.jpg");
 
   auto last = lookupLevel("arcade", 299, "en");
   ASSERT_TRUE(last);
@@ -88,14 +88,14 @@ TEST_F(CatalogueTest, LevelLookupAtBothEndsAndPastTheEnd) {
 
 TEST_F(CatalogueTest, MissingPictureFallsBackToTheAirfieldOfTheSameIndex) {
   layOut(1);
-  files.put(Dir::Resource, "content/arcade/wa11.jpg", "jpg");
-  files.put(Dir::Resource, "content/arcade/wa13.jpg", "jpg");
+  files.put(Dir::Resource, "content/arcade/w11.jpg", "jpg");
+  files.put(Dir::Resource, "content/arcade/w13.jpg", "jpg");
   loadCatalogue();
   auto level = lookupLevel("arcade", 1, "en");
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->pictures[0], "content/arcade/wa11.jpg");
+  EXPECT_EQ(level->pictures[0], "content/arcade/w11.jpg");
   EXPECT_EQ(level->pictures[1], "content/en/airfield_2.jpg");
-  EXPECT_EQ(level->pictures[2], "content/arcade/wa13.jpg");
+  EXPECT_EQ(level->pictures[2], "content/arcade/w13.jpg");
 }
 
 TEST_F(CatalogueTest, BrokenFilesLeaveWhatCouldBeLoaded) {
