@@ -62,8 +62,11 @@ std::string makeUppercase(std::string_view text) {
       ++pos;
       continue;
     }
+    // utf8proc maps ß to the capital ẞ, which the Unicode data does not (and our fonts lack):
+    // the sharp s stays as it is.
+    utf8proc_int32_t upper = c == 0xDF ? c : utf8proc_toupper(c);
     utf8proc_uint8_t buf[4];
-    utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_toupper(c), buf);
+    utf8proc_ssize_t m = utf8proc_encode_char(upper, buf);
     out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
     pos += n;
   }
