@@ -16,7 +16,7 @@ from wordlib import (CATEGORY, CREDIT, DATA, LANGUAGES, SourceError, draw_letter
                      load_keys, load_weights, load_words)
 
 
-def build():
+def build(out_dir=DATA):
     keys = [key for key, _ in load_keys()]
     rows = load_words()
     weights = load_weights()
@@ -28,14 +28,14 @@ def build():
         raise SourceError("words.tsv must list the keys of keys.json in the same order"
                           f" (missing: {missing}, unknown: {extra})")
 
-    DATA.mkdir(exist_ok=True)
-    dump_json(DATA / "content_master.json", {CATEGORY: keys})
-    dump_json(DATA / "content_credits.json", {key: [dict(CREDIT)] for key in keys})
+    out_dir.mkdir(exist_ok=True)
+    dump_json(out_dir / "content_master.json", {CATEGORY: keys})
+    dump_json(out_dir / "content_credits.json", {key: [dict(CREDIT)] for key in keys})
     for lang in LANGUAGES:
         table = {key: {"word": words[lang], "letters": draw_letters(weights, lang, key)}
                  for key, words in rows}
-        dump_json(DATA / f"content_{lang}.json", table)
-    dump_json(DATA / "letter_weights.json", weights)
+        dump_json(out_dir / f"content_{lang}.json", table)
+    dump_json(out_dir / "letter_weights.json", weights)
 
 
 def main():
