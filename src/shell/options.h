@@ -75,5 +75,7 @@ struct Options {
 
 // The one record of the run; created by start-up, dropped by shutDown().
 Options& options();
+// Drops the record; the next options() starts empty (start-up fills it again).
+void resetOptions();
 
 }  // namespace glimora
