@@ -269,12 +269,10 @@ def share_tab(d, colors, icon_parts, side):
     w, h = d.w, d.h
     u = w / 41.0
     r = 14 * u
-    if side == "left":  # button at the left screen edge
-        x = -r
-    else:
-        x = 0
-    d.add(*candy(d, x + 2 * u, 2 * u, w + r - 4 * u, h - 4 * u, r, colors, depth=4 * u))
-    cx = (w + 4 * u) / 2 if side == "left" else (w - 4 * u) / 2
+    # the plate runs well past the screen edge, so its gloss and lip end outside the image
+    x = -3 * r if side == "left" else 2 * u
+    d.add(*candy(d, x, 2 * u, w + 3 * r - 2 * u, h - 4 * u, r, colors, depth=4 * u))
+    cx = (w - 2 * u) / 2 if side == "left" else (w + 2 * u) / 2
     d.add(ic.place(icon_parts, cx - 14 * u, h / 2 - 17 * u, 28 * u))
     d.add(path(text_path("?", FRED, 15 * u, cx, h - 9 * u), fill="#FFFFFF", opacity="0.95"))
 
@@ -286,10 +284,8 @@ def hintshare_email(d):
 
 @image("images/hintshare_facebook.png", 41, 58, scale=3)
 def hintshare_facebook(d):
-    u = d.w / 41.0
     fb_blue = ("#6E9CF0", "#3A66D4", "#26469A")
     share_tab(d, fb_blue, [circle(50, 50, 44, fill="#FFFFFF", opacity="0.2")] + ic.letter_f(), "left")
-    del u
 
 
 @image("images/tutorial_arrow.png", 32, 32, scale=4)
