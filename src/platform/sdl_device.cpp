@@ -67,9 +67,10 @@ std::string SdlDevice::model() const {
   return "Desktop";
 }
 
-double SdlDevice::contentScaleX() const { return engine::kContentWidth / opts_.pixelWidth; }
+// In double precision: the game compares the pixel width worked back from this with exact numbers.
+double SdlDevice::contentScaleX() const { return static_cast<double>(engine::kContentWidth) / opts_.pixelWidth; }
 
-double SdlDevice::contentScaleY() const { return engine::kContentHeight / opts_.pixelHeight; }
+double SdlDevice::contentScaleY() const { return static_cast<double>(engine::kContentHeight) / opts_.pixelHeight; }
 
 void SdlDevice::setStatusBarHidden(bool hidden) {
   spdlog::debug("device: status bar {}", hidden ? "hidden" : "shown");  // a desktop window has none

@@ -1,0 +1,113 @@
+#include <cstdlib>
+
+#include "platform/sdl_audio.h"
+#include "support/services_fixture.h"
+
+namespace fs = std::filesystem;
+using platform::PlayOptions;
+
+namespace {
+
+// A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
+std::string wav(int ms) {
+  const uint32_t rate = 22050, samples = rate * static_cast<uint32_t>(ms) / 1000, bytes = samples * 2;
+  std::string out;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
+  out += "RIFF";
+  u32(36 + bytes);
+  out += "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+  out += "data";
+  u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16((i / 50) % 2 ? 1000 : static_cast<uint16_t>(-1000));
+  return out;
+}
+
+}  // namespace
+
+class SdlAudioTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(files->writeWhole("sound/short.wav", wav(30)));
+    ASSERT_TRUE(files->writeWhole("sound/long.wav", wav(5000)));
+    sdl = std::make_unique<platform::SdlAudio>(documents);
+    ASSERT_TRUE(sdl->isOpen());
+  }
+  void TearDown() override {
+    sdl.reset();
+    ServicesFixture::TearDown();
+  }
+  std::unique_ptr<platform::SdlAudio> sdl;
+};
+
+TEST_F(SdlAudioTest, LoadsOncePerPathAndReportsMissingFiles) {
+  auto a = sdl->load("sound/short.wav");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(sdl->load("sound/short.wav"), a);
+  EXPECT_NE(sdl->load("sound/long.wav"), a);
+  EXPECT_EQ(sdl->load("sound/none.mp3"), std::nullopt);
+  EXPECT_EQ(sdl->channels(), 32);
+}
+
+TEST_F(SdlAudioTest, CompletionsTellAnEndFromAStop) {
+  auto shortSound = sdl->load("sound/short.wav");
+  auto longSound = sdl->load("sound/long.wav");
+  ASSERT_TRUE(shortSound && longSound);
+  std::vector<std::pair<std::string, bool>> ended;
+  auto note = [&](std::string what) {
+    PlayOptions o;
+    o.onComplete = [&ended, what](bool completed) { ended.emplace_back(what, completed); };
+    return o;
+  };
+  PlayOptions on13 = note("music");
+  on13.channel = 13;
+  on13.loops = -1;
+  EXPECT_EQ(sdl->play(*longSound, std::move(on13)), 13);
+  PlayOptions replace = note("ambience");
+  replace.channel = 13;
+  EXPECT_EQ(sdl->play(*longSound, std::move(replace)), 13);  // cuts the music off
+  int fx = sdl->play(*shortSound, note("tap"));
+  EXPECT_GE(fx, 1);
+  EXPECT_LE(fx, 32);
+  EXPECT_NE(fx, 13);
+  ASSERT_TRUE(waitFor([&] { return ended.size() == 2; }));
+  sdl->stop(13);
+  ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
+  EXPECT_EQ(ended, (std::vector<std::pair<std::string, bool>>{{"music", false}, {"tap", true}, {"ambience", false}}));
+  PlayOptions bad;
+  bad.channel = 33;
+  EXPECT_EQ(sdl->play(*shortSound, std::move(bad)), 0);
+}
+
+using RecordingAudioTest = ServicesFixture;
+
+TEST_F(RecordingAudioTest, LogsCallsAndFinishesChannelsOnRequest) {
+  // Like the real backend, the double finds sounds only where the files service has them.
+  EXPECT_EQ(audio.load("sound/definitely_missing.mp3"), std::nullopt);
+  platform::SdlFiles docsAsRoot(documents / "docs", documents);
+  ASSERT_TRUE(docsAsRoot.writeWhole("sound/tap.mp3", "x", platform::Dir::Resource));
+  platform::RecordingAudio a(&docsAsRoot);
+  auto tap = a.load("sound/tap.mp3");
+  ASSERT_TRUE(tap);
+  std::vector<bool> results;
+  PlayOptions o;
+  o.onComplete = [&](bool completed) { results.push_back(completed); };
+  EXPECT_EQ(a.play(*tap, o), 1);
+  EXPECT_EQ(a.play(*tap, o), 2);  // the lowest free channel
+  o.channel = 13;
+  EXPECT_EQ(a.play(*tap, o), 13);
+  EXPECT_EQ(a.playing(13), "sound/tap.mp3");
+  EXPECT_TRUE(a.finish(1));
+  EXPECT_FALSE(a.finish(1));
+  a.stop(0);
+  EXPECT_EQ(a.playing(13), std::nullopt);
+  EXPECT_TRUE(results.empty());  // completions wait for the next frame
+  runFramesUntil([&] { return results.size() == 3; });
+  EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(a.log, (std::vector<std::string>{"load sound/tap.mp3", "play sound/tap.mp3 on 1 loops 0",
+                                             "play sound/tap.mp3 on 2 loops 0", "play sound/tap.mp3 on 13 loops 0",
+                                             "stop all"}));
+}
