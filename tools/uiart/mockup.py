@@ -144,6 +144,61 @@ def hint_menu(assets):
     return s
 
 
+def settings(assets):
+    s = Screen(assets)
+    s.img("images/bgr.png", 0, 0, 320, 568, anchor="corner")
+    s.add(f'<rect width="{320 * U}" height="{568 * U}" fill="#000000" opacity="0.6"/>')
+    s.img("images/info_plate.png", 160, 308, 300, 568)
+    s.text("Settings", 160, 120, 42, fill="#FF8A00", shadow=(2, 0.15))
+    s.text("Sound", 90, 190, 28, fill="#000000", opacity=0.6)
+    s.img("images/settings_sound_on.png", 90, 260, 100, 100)
+    s.text("Sound is on", 90, 320, 22, fill="#000000", opacity=0.4)
+    s.text("Language", 230, 190, 28, fill="#000000", opacity=0.6)
+    s.img("t_language/highlight.png", 230, 260, 100, 100)
+    s.img("t_language/en.png", 230, 260, 100, 100)
+    s.text("English", 230, 320, 22, fill="#000000", opacity=0.4)
+    s.img("images/button_orange.png", 160, 470, 223, 50)
+    s.text("Restart levels", 160, 468, 28, shadow=(2, 0.3))
+    top_bar(s, left="close")
+    return s
+
+
+def win(assets):
+    s = question(assets)
+    s.add(f'<rect width="{320 * U}" height="{568 * U}" fill="#000000" opacity="0.8"/>')
+    s.text("Great!", 160, 130, 80, shadow=(6, 1.0))
+    s.text("You are a star", 160, 190, 32, shadow=(4, 1.0))
+    for i, c in enumerate("APPLE"):
+        s.img("images/tile_white.png", 88 + 36 * i, 260, 41, 41)
+        s.text(c, 88 + 36 * i, 259, 28, fill="#000000", opacity=0.85)
+    s.text("Level bonus!", 160, 330, 28)
+    s.img("images/bonus_icon_bombs.png", 120, 380, 64, 64)
+    s.text("x", 165, 385, 22)
+    s.text("2", 190, 380, 42, anchor="start")
+    s.img("images/button_orange.png", 160, 480, 248, 56)
+    s.text("Next word!", 160, 477, 32, shadow=(2, 0.3))
+    return s
+
+
+def more_apps(assets):
+    s = Screen(assets)
+    s.img("t_moreapps/img/bg.jpg", 0, 0, 320, 568, anchor="corner")
+    s.img("t_moreapps/img/emptybanner.jpg", 0, 52, 320, 150, anchor="corner")
+    y = 214
+    for name in ("Word Garden", "Photo Quiz", "Tiny Towns"):
+        s.img("t_moreapps/img/shadow.png", 160, y + 96, 260, 20, opacity=0.2)
+        s.img("t_moreapps/img/plate.png", 10, y, 300, 100, anchor="corner")
+        s.img("t_moreapps/empty.png", 10 + 55, y + 49, 70, 70)
+        s.text(name, 120, y + 46, 30, fill="#422800", anchor="start", font="DancingScript-Bold.otf")
+        y += 110
+    s.img("t_moreapps/img/border.png", 0, 0, 320, 58, anchor="corner")
+    s.img("t_moreapps/img/shadow.png", 0, 48, 320, 20, opacity=0.1, anchor="corner")
+    s.text("MORE APPS FROM", 150, 29, 17, fill="#5A3232", anchor="end", font="BebasNeue-Regular.otf")
+    s.img("t_moreapps/img/logo.png", 152, 12, 60, 21, anchor="corner")
+    s.img("t_moreapps/img/close.png", 293, 29, 46, 46)
+    return s
+
+
 def render(doc, out):
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
         f.write(doc.svg())
@@ -159,3 +214,6 @@ if __name__ == "__main__":
     render(question(assets), os.path.join(out_dir, "ui_mock_question.png"))
     render(main_menu(assets), os.path.join(out_dir, "ui_mock_mainmenu.png"))
     render(hint_menu(assets), os.path.join(out_dir, "ui_mock_hintmenu.png"))
+    render(settings(assets), os.path.join(out_dir, "ui_mock_settings.png"))
+    render(win(assets), os.path.join(out_dir, "ui_mock_win.png"))
+    render(more_apps(assets), os.path.join(out_dir, "ui_mock_moreapps.png"))
