@@ -1,23 +1,315 @@
 #include "app/harness.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "app/script.h"
+#include "app/services_setup.h"
+#include "engine/fonts.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+
 namespace app {
 
 namespace {
-LaunchOptions& opts() {
+
+LaunchOptions& current() {
   static LaunchOptions o;
   return o;
 }
-}  // namespace
 
-const LaunchOptions& launchOptions() { return opts(); }
-
-std::optional<LaunchOptions> parseLaunchOptions(int, char**, int& exitCode) {
-  exitCode = 0;
-  return opts();
+std::function<void()>& gameStart() {
+  static std::function<void()> f;
+  return f;
 }
 
-void setGameStart(std::function<void()>) {}
-void startDemo() {}
-int run(const LaunchOptions&) { return 0; }
+AppServices*& activeServices() {
+  static AppServices* s = nullptr;
+  return s;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0)
+    return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+double realMs() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+// Content units from window coordinates: each axis stretched by its own factor.
+void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(win, &w, &h);
+  x = static_cast<float>(wx) * engine::kContentWidth / static_cast<float>(std::max(1, w));
+  y = static_cast<float>(wy) * engine::kContentHeight / static_cast<float>(std::max(1, h));
+}
+
+std::string utf8Of(SDL_Keycode k) {
+  if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
+  const auto c = static_cast<uint32_t>(k);
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+Uint32 wakeEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// One SDL event into the engine's queues; false on quit.
+bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
+  auto& rt = engine::runtime();
+  float x, y;
+  switch (ev.type) {
+    case SDL_QUIT: return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      toContent(win, ev.button.x, ev.button.y, x, y);
+      rt.queueTouch({engine::TouchPhase::Began, x, y, 1});
+      mouseDown = true;
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+      toContent(win, ev.motion.x, ev.motion.y, x, y);
+      rt.queueTouch({engine::TouchPhase::Moved, x, y, 1});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+      toContent(win, ev.button.x, ev.button.y, x, y);
+      rt.queueTouch({engine::TouchPhase::Ended, x, y, 1});
+      mouseDown = false;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const auto phase = ev.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
+                         : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                   : engine::TouchPhase::Moved;
+      // Finger ids start above the mouse's id 1.
+      const int id = 2 + static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) % 1000000);
+      rt.queueTouch({phase, ev.tfinger.x * engine::kContentWidth, ev.tfinger.y * engine::kContentHeight, id});
+      break;
+    }
+    case SDL_KEYDOWN:
+      rt.queueKey({SDL_GetKeyName(ev.key.keysym.sym), utf8Of(ev.key.keysym.sym)});
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: fireSystemEvent(platform::SystemEvent::Suspend); break;
+        case SDL_WINDOWEVENT_RESTORED: fireSystemEvent(platform::SystemEvent::Resume); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (mouseDown) rt.queueTouch({engine::TouchPhase::Cancelled, 0, 0, 1});
+          mouseDown = false;
+          break;
+        default: break;
+      }
+      rt.invalidate();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: fireSystemEvent(platform::SystemEvent::Suspend); break;
+    case SDL_APP_DIDENTERFOREGROUND: fireSystemEvent(platform::SystemEvent::Resume); break;
+    default: break;
+  }
+  return true;
+}
+
+void windowSize(const LaunchOptions& o, int& w, int& h) {
+  if (o.windowW > 0 && o.windowH > 0) {
+    w = o.windowW;
+    h = o.windowH;
+    return;
+  }
+  // The content area's aspect, about 85 % of the display's height.
+  SDL_Rect usable{0, 0, 1280, 800};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  h = std::max(320, static_cast<int>(std::lround(usable.h * 0.85)));
+  w = static_cast<int>(std::lround(h * engine::kContentWidth / engine::kContentHeight));
+}
+
+// Real time, 60 frames per second while something moves; otherwise asleep until an event
+// arrives or the next timer is due.
+int desktopLoop(SDL_Window* win) {
+  auto& rt = engine::runtime();
+  constexpr double frameMs = 1000.0 / 60.0;
+  bool mouseDown = false;
+  double nextFrame = realMs();
+  for (;;) {
+    int timeout;
+    if (rt.busy()) {
+      timeout = std::max(0, static_cast<int>(std::ceil(nextFrame - realMs())));
+    } else {
+      const double due = rt.msUntilNextTimer();
+      timeout = due < 0 ? -1 : static_cast<int>(std::ceil(due));
+    }
+    SDL_Event ev;
+    const bool got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
+    if (got) {
+      if (!handleEvent(ev, win, mouseDown)) return 0;
+      while (SDL_PollEvent(&ev))
+        if (!handleEvent(ev, win, mouseDown)) return 0;
+    }
+    const double t = realMs();
+    rt.frame(t);
+    nextFrame = std::max(nextFrame + frameMs, t);
+  }
+}
+
+int runScript(const LaunchOptions& o, AppServices& services) {
+  ScriptRunner runner;
+  runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
+  if (o.script == "-") return runner.runInteractive(std::cin, std::cout);
+  std::ifstream in(o.script);
+  if (!in) {
+    std::cerr << o.script << ": cannot read the script\n";
+    return 2;
+  }
+  return runner.runFile(in, o.script, std::cerr);
+}
+
+}  // namespace
+
+const LaunchOptions& launchOptions() { return current(); }
+
+std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exitCode) {
+  LaunchOptions o;
+  for (int i = 0; i < argc; ++i) o.args.emplace_back(argv[i]);
+  CLI::App cli{"Glimora, the picture-word puzzle game"};
+  std::string devicePixels, window;
+  double epoch = 0;
+  cli.add_flag("--headless", o.headless, "No window: dummy video, software renderer, silent audio, virtual clock");
+  cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
+  cli.add_option("--documents", o.documents, "Documents folder");
+  cli.add_option("--platform", o.platform, "Platform to pass for")->check(CLI::IsMember({"ios", "android", "desktop"}));
+  cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
+  cli.add_option("--device-model", o.deviceModel, "Device model name");
+  cli.add_option("--locale", o.locale, "Locale, e.g. de or de_DE");
+  cli.add_flag("--simulator", o.simulator, "Pass for the desktop simulator");
+  auto* epochOpt = cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
+  cli.add_option("--window", window, "Window size in pixels, WxH");
+  cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame, "Quit once the first frame is shown (benchmarks)");
+  try {
+    cli.parse(argc, argv);
+    if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
+      throw CLI::ValidationError("--device-pixels", "expected WxH, e.g. 640x1136");
+    if (!window.empty() && !parseSize(window, o.windowW, o.windowH))
+      throw CLI::ValidationError("--window", "expected WxH, e.g. 640x1136");
+  } catch (const CLI::ParseError& e) {
+    exitCode = cli.exit(e);
+    return std::nullopt;
+  }
+  if (epochOpt->count() > 0) o.epoch = epoch;
+  exitCode = 0;
+  current() = o;
+  return o;
+}
+
+void setGameStart(std::function<void()> start) { gameStart() = std::move(start); }
+
+void fireSystemEvent(platform::SystemEvent e) {
+  if (activeServices()) activeServices()->fire(e);
+}
+
+int run(const LaunchOptions& opts) {
+  current() = opts;
+  // Console lines go to standard error, so standard output stays free for script answers.
+  spdlog::set_default_logger(spdlog::stderr_color_mt("glimora"));
+  if (opts.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    spdlog::error("SDL_Init failed: {}", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+  SDL_Window* win = nullptr;
+  std::unique_ptr<engine::SdlRenderer> renderer;
+  if (opts.headless) {
+    const int w = opts.windowW > 0 ? opts.windowW : 640, h = opts.windowH > 0 ? opts.windowH : 1136;
+    renderer = engine::SdlRenderer::offscreen(w, h);
+  } else {
+    int w, h;
+    windowSize(opts, w, h);
+    win = SDL_CreateWindow("Glimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win) {
+      spdlog::error("cannot open a window: {}", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    renderer = engine::SdlRenderer::forWindow(win);
+  }
+  if (!renderer) {
+    if (win) SDL_DestroyWindow(win);
+    SDL_Quit();
+    return 1;
+  }
+
+  int code = 0;
+  {
+    AppServices services(opts, renderer.get());
+    activeServices() = &services;
+    auto& rt = engine::runtime();
+    rt.setRenderer(renderer.get());
+    rt.setWakeHandler([] {
+      SDL_Event e{};
+      e.type = wakeEvent();
+      SDL_PushEvent(&e);
+    });
+    if (gameStart())
+      gameStart()();
+    else
+      startDemo();
+
+    if (!opts.script.empty()) {
+      rt.advance(0);  // the first frame
+      code = runScript(opts, services);
+    } else if (opts.headless) {
+      rt.advance(1000);  // nothing to play: show the first second and end
+    } else {
+      rt.frame(realMs());
+      if (!opts.exitAfterFirstFrame) code = desktopLoop(win);
+    }
+    rt.setWakeHandler(nullptr);
+    rt.reset();  // the game's objects go before the services they use
+    rt.setRenderer(nullptr);
+    activeServices() = nullptr;
+  }
+  engine::releaseScreenshotRenderer();
+  renderer.reset();
+  engine::fonts::reset();
+  if (win) SDL_DestroyWindow(win);
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  return code;
+}
 
 }  // namespace app

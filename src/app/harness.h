@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
+
 namespace app {
 
 struct LaunchOptions {
@@ -21,6 +23,7 @@ struct LaunchOptions {
   std::optional<double> epoch;   // seconds; the system clock's start in headless runs
   int windowW = 0, windowH = 0;  // 0 = automatic
   std::vector<std::string> args; // the raw command line
+  bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
 };
 
 // Parses the command line; nullopt (after printing help or the error) when the program should
@@ -29,9 +32,13 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
 // The options of this run (defaults until parsed).
 const LaunchOptions& launchOptions();
 
-// What the binary starts once the engine is up; the engine demo until the game registers itself.
+// What the binary starts once the engine and the services are up; the engine demo until the
+// game registers its start-up here (from a static registrar: the binary links all of the game).
 void setGameStart(std::function<void()> start);
 void startDemo();
+
+// Delivers a system event (suspend, resume) to the device's listener of the running program.
+void fireSystemEvent(platform::SystemEvent e);
 
 // Runs the program: the desktop window or the headless harness; returns the exit code.
 int run(const LaunchOptions& opts);

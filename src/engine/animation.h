@@ -23,8 +23,8 @@ struct TweenParams {
   double time = 500;   // ms
   double delay = 0;    // ms
   Easing easing = Easing::Linear;
-  std::optional<float> x, y, xScale, yScale, rotation, alpha;  // targets; unset ones are left alone
-  std::function<void()> onComplete;  // not called when cancelled or when the object was removed
+  std::optional<float> x{}, y{}, xScale{}, yScale{}, rotation{}, alpha{};  // targets; unset ones are left alone
+  std::function<void()> onComplete{};  // not called when cancelled or when the object was removed
 };
 
 // Tweens `obj` from its current values (read when the delay has passed) to the targets.

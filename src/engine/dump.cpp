@@ -20,11 +20,11 @@ const char* kindName(Kind k) {
   return "?";
 }
 
-void walk(const DisplayObject& o, float parentAlpha, nlohmann::json& out) {
+void walk(const DisplayObject& o, float parentAlpha, nlohmann::ordered_json& out) {
   if (!o.isVisible) return;
   const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
   const Bounds b = o.worldBounds();
-  nlohmann::json j;
+  nlohmann::ordered_json j;
   j["kind"] = kindName(o.kind());
   if (!o.name.empty()) j["name"] = o.name;
   if (o.kind() == Kind::Text) j["text"] = static_cast<const Text&>(o).text();
@@ -46,14 +46,14 @@ bool takesTouches(const DisplayObject& o) {
   return !o.touchListeners().empty() && o.worldVisible() && (o.worldAlpha() > 0 || o.isHitTestable);
 }
 
-nlohmann::json dumpStage() {
-  nlohmann::json objects = nlohmann::json::array();
+nlohmann::ordered_json dumpStage() {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   const GroupPtr stage = runtime().stage();
   if (stage->isVisible) {
     const float a = std::clamp(stage->alpha, 0.0f, 1.0f);
     for (const auto& c : stage->children()) walk(*c, a, objects);
   }
-  return nlohmann::json{{"time", round2(runtime().now())}, {"objects", std::move(objects)}};
+  return nlohmann::ordered_json{{"time", round2(runtime().now())}, {"objects", std::move(objects)}};
 }
 
 std::string dumpStageLine() { return dumpStage().dump(); }

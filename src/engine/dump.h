@@ -10,7 +10,7 @@
 
 namespace engine {
 
-nlohmann::json dumpStage();
+nlohmann::ordered_json dumpStage();
 // The same as one line of JSON.
 std::string dumpStageLine();
 // Whether `o` would take a touch now (listens, visible, opaque or hit-testable).

@@ -366,4 +366,23 @@ bool SdlRenderer::saveJpeg(const std::string& file, int quality) {
   return ok;
 }
 
+namespace {
+std::unique_ptr<SdlRenderer>& shotRenderer() {
+  static std::unique_ptr<SdlRenderer> r;
+  return r;
+}
+}  // namespace
+
+bool saveContentPng(const std::string& file, int scale) {
+  scale = std::clamp(scale, 1, 8);
+  const int w = static_cast<int>(kContentWidth) * scale, h = static_cast<int>(kContentHeight) * scale;
+  auto& r = shotRenderer();
+  if (!r || r->pixelWidth() != w || r->pixelHeight() != h) r = SdlRenderer::offscreen(w, h);
+  if (!r) return false;
+  r->drawStage(*runtime().stage());
+  return r->savePng(file);
+}
+
+void releaseScreenshotRenderer() { shotRenderer().reset(); }
+
 }  // namespace engine

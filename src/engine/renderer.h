@@ -69,4 +69,10 @@ class SdlRenderer : public Renderer {
   float sx_ = 1, sy_ = 1;
 };
 
+// Renders the stage's content area at `scale` x (640 x 1136 by default) into a PNG file, with a
+// software renderer of its own; false (and one console line) on failure.
+bool saveContentPng(const std::string& file, int scale = 2);
+// Drops the renderer saveContentPng keeps between shots (its texture cache).
+void releaseScreenshotRenderer();
+
 }  // namespace engine

@@ -17,14 +17,14 @@ constexpr float kContentWidth = 320;
 constexpr float kContentHeight = 568;
 
 struct RawTouch {
-  TouchPhase phase;
-  float x, y;  // content units
+  TouchPhase phase = TouchPhase::Began;
+  float x = 0, y = 0;  // content units
   int id = 1;
 };
 
 struct KeyEvent {
-  std::string key;   // SDL key name: "A", "Backspace", "Escape", "Return", ...
-  std::string text;  // UTF-8 text typed (may be empty for non-printing keys)
+  std::string key{};   // SDL key name: "A", "Backspace", "Escape", "Return", ...
+  std::string text{};  // UTF-8 text typed (may be empty for non-printing keys)
 };
 
 class Renderer;  // desktop: SDL renderer; headless: software; tests: none

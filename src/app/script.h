@@ -1,0 +1,42 @@
+// Scenario scripts: one command a line, played against the engine under its virtual clock.
+//   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT
+//   suspend | resume | shot FILE.png | dump FILE.json | dump - | quit
+// `#` starts a comment. Coordinates are content units (320 x 568).
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "platform/services.h"
+
+namespace app {
+
+class ScriptRunner {
+ public:
+  enum class Status { Ok, Error, Quit };
+  struct Result {
+    Status status = Status::Ok;
+    std::string text;  // the error message, or the dump for "dump -"
+  };
+
+  // Where suspend/resume go (the device's system events); unset = ignored.
+  std::function<void(platform::SystemEvent)> systemEvent;
+  // Saves the content area as PNG; unset = engine::saveContentPng at 2x.
+  std::function<bool(const std::string& file)> shot;
+
+  // Runs one line (blank lines and comments do nothing).
+  Result execute(const std::string& line);
+
+  // Runs a whole script; stops at the first error with "NAME:LINE: message" on `err`.
+  // Returns the exit code: 0 at the end or at `quit`, 2 on an error.
+  int runFile(std::istream& in, const std::string& name, std::ostream& err);
+  // Interactive: every line read is answered with exactly one line on `out` ("ok", "error: ...",
+  // or the dump as one line of JSON). Errors do not end the run; `quit` or the end of input does.
+  int runInteractive(std::istream& in, std::ostream& out);
+
+ private:
+  float lastX_ = 0, lastY_ = 0;
+};
+
+}  // namespace app

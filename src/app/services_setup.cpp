@@ -1,0 +1,76 @@
+#include "app/services_setup.h"
+
+#include "app/screen_capture.h"
+#include "engine/resources.h"
+#include "platform/console_analytics.h"
+#include "platform/curl_http.h"
+#include "platform/recording.h"
+#include "platform/sdl_alerts.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_device.h"
+#include "platform/sdl_files.h"
+#include "platform/sdl_urls.h"
+#include "platform/sqlite_box_store.h"
+
+namespace app {
+
+struct AppServices::Impl {
+  std::unique_ptr<platform::Files> files;
+  std::unique_ptr<platform::BoxStore> boxes;
+  std::unique_ptr<platform::Http> http;
+  std::unique_ptr<platform::Alerts> alerts;
+  std::unique_ptr<platform::Urls> urls;
+  std::unique_ptr<platform::ScreenCapture> capture;
+  std::unique_ptr<platform::Audio> audio;
+  std::unique_ptr<platform::SdlDevice> device;
+  std::unique_ptr<platform::Analytics> analytics;
+};
+
+AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer) : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  std::optional<std::filesystem::path> documents;
+  if (!opts.documents.empty()) documents = std::filesystem::path(opts.documents);
+  s.files = std::make_unique<platform::SdlFiles>(documents);
+  const auto docs = s.files->dir(platform::Dir::Documents);
+  engine::setResourceDir(s.files->dir(platform::Dir::Resource));
+  s.boxes = std::make_unique<platform::SqliteBoxStore>(docs / "boxes.sqlite");
+  s.http = std::make_unique<platform::CurlHttp>(docs);
+  if (opts.headless) {
+    s.alerts = std::make_unique<platform::RecordingAlerts>();
+    s.urls = std::make_unique<platform::RecordingUrls>();
+    s.audio = std::make_unique<platform::RecordingAudio>(s.files.get());
+  } else {
+    s.alerts = std::make_unique<platform::SdlAlerts>();
+    s.urls = std::make_unique<platform::SdlUrls>();
+    s.audio = std::make_unique<platform::SdlAudio>(s.files->dir(platform::Dir::Resource));
+  }
+  s.capture = std::make_unique<RendererCapture>(renderer);
+  platform::DeviceOptions d;
+  d.platform = opts.platform;
+  d.model = opts.deviceModel;
+  d.pixelWidth = opts.devicePixelsW;
+  d.pixelHeight = opts.devicePixelsH;
+  d.simulator = opts.simulator;
+  d.locale = opts.locale;
+  d.launchArgs = opts.args;
+  d.epoch = opts.epoch;
+  s.device = std::make_unique<platform::SdlDevice>(d);
+  s.analytics = std::make_unique<platform::ConsoleAnalytics>();
+
+  auto& sv = platform::services();
+  sv.files = s.files.get();
+  sv.boxes = s.boxes.get();
+  sv.http = s.http.get();
+  sv.alerts = s.alerts.get();
+  sv.urls = s.urls.get();
+  sv.capture = s.capture.get();
+  sv.audio = s.audio.get();
+  sv.device = s.device.get();
+  sv.analytics = s.analytics.get();
+}
+
+AppServices::~AppServices() { platform::services() = platform::Services{}; }
+
+void AppServices::fire(platform::SystemEvent e) { impl_->device->fire(e); }
+
+}  // namespace app

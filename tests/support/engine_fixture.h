@@ -1,0 +1,61 @@
+// A test that plays like a person: a fresh engine runtime under a virtual clock, touches in
+// content units and the same stage dump the scenario scripts write.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/display.h"
+#include "engine/dump.h"
+#include "engine/runtime.h"
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  void SetUp() override { engine::runtime().reset(); }
+  void TearDown() override { engine::runtime().reset(); }
+
+  engine::Runtime& rt() { return engine::runtime(); }
+  engine::GroupPtr stage() { return engine::runtime().stage(); }
+  double now() { return engine::runtime().now(); }
+
+  // Moves the virtual clock on by `ms`, one frame every 1/60 s (the last frame lands exactly).
+  void advance(double ms) { engine::runtime().advance(ms); }
+  // Runs one frame without moving the clock (delivers queued input and posted work).
+  void frame() { engine::runtime().advance(0); }
+
+  // Each touch phase is delivered in a frame of its own, as a finger would.
+  void down(float x, float y, int id = 1) { touch(engine::TouchPhase::Began, x, y, id); }
+  void move(float x, float y, int id = 1) { touch(engine::TouchPhase::Moved, x, y, id); }
+  void up(float x, float y, int id = 1) { touch(engine::TouchPhase::Ended, x, y, id); }
+  void cancelTouch(float x, float y, int id = 1) { touch(engine::TouchPhase::Cancelled, x, y, id); }
+  void tap(float x, float y, int id = 1) {
+    down(x, y, id);
+    up(x, y, id);
+  }
+  void key(const std::string& name, const std::string& text = "") {
+    engine::runtime().queueKey({name, text});
+    advance(kFrameMs);
+  }
+
+  nlohmann::ordered_json dump() { return engine::dumpStage(); }
+  // The first visible object in the dump with this name (or text), if any.
+  std::optional<nlohmann::ordered_json> findNamed(const std::string& name) { return findBy("name", name); }
+  std::optional<nlohmann::ordered_json> findText(const std::string& text) { return findBy("text", text); }
+
+ private:
+  void touch(engine::TouchPhase phase, float x, float y, int id) {
+    engine::runtime().queueTouch({phase, x, y, id});
+    advance(kFrameMs);
+  }
+  std::optional<nlohmann::ordered_json> findBy(const char* field, const std::string& value) {
+    for (const auto& o : dump()["objects"])
+      if (o.contains(field) && o[field] == value) return o;
+    return std::nullopt;
+  }
+};
