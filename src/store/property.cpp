@@ -16,7 +16,9 @@ std::string propertyText(const PropertyValue& value) {
 
 namespace {
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ std::optional<std::string> PropertyBag::getText(const std::string& key) {
   return propertyText(*v);
 }
 
-void PropertyBag::removeProperty(const std::string& key) { table_.erase(key); }
+void PropertyBag::removeProperty(const std::string& key) {
+  table_.erase(key);
+}
 
 bool PropertyBag::SaveToFile() {
   std::string text;
@@ -83,7 +87,8 @@ bool PropertyBag::SaveToFile() {
 bool PropertyBag::GetFromFile() {
   auto lines = files_.readLines(file_, platform::Dir::Documents);
   if (!lines) {
-    spdlog::error("err {}: cannot be opened for reading", files_.path(file_, platform::Dir::Documents).string());
+    spdlog::error("err {}: cannot be opened for reading",
+                  files_.path(file_, platform::Dir::Documents).string());
     return false;
   }
   // key=value, cut at every '=': the first piece is the key, the second the value, the rest is
@@ -92,7 +97,8 @@ bool PropertyBag::GetFromFile() {
     size_t first = line.find('=');
     if (first == std::string::npos) continue;
     size_t second = line.find('=', first + 1);
-    std::string value = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    std::string value =
+        line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     table_[line.substr(0, first)] = std::move(value);
   }
   // One save instead of one per line; afterwards the file holds exactly the table, without the
@@ -125,6 +131,8 @@ std::shared_ptr<PropertyBag> init(platform::Files* files) {
 
 }  // namespace property
 
-void resetPropertyBag() { propertyBag.reset(); }
+void resetPropertyBag() {
+  propertyBag.reset();
+}
 
 }  // namespace glimora

@@ -31,13 +31,17 @@ std::mt19937_64& scrambleRandom() {
   return gen;
 }
 
-int randomDigit(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(scrambleRandom()); }
+int randomDigit(int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(scrambleRandom());
+}
 
 void appendRun(std::string& out, int length) {
   for (int i = 0; i < length; ++i) out.push_back(static_cast<char>('0' + randomDigit(0, 9)));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Whole decimal number made of digits only (an optional leading '-' when `sign`); nothing on
 // anything else or on overflow.
@@ -53,7 +57,9 @@ std::optional<long long> parseWhole(std::string_view s, bool sign) {
   return v;
 }
 
-int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int clampToInt(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 
 // An in-memory box, for a run whose box store could not be opened: the game still plays, it only
 // forgets at exit.
@@ -135,7 +141,10 @@ long long Db::decode(std::string_view x, bool* tampered) {
 
   // Walk back from the end of the body; `pos` is one past the field being read.
   long long pos = static_cast<long long>(x.size()) - 3;
-  auto skip = [&](long long n) { pos -= n; return pos >= 0; };
+  auto skip = [&](long long n) {
+    pos -= n;
+    return pos >= 0;
+  };
   auto digitBefore = [&]() -> std::optional<int> {
     if (pos < 1 || !isDigit(x[pos - 1])) return std::nullopt;
     --pos;
@@ -187,7 +196,9 @@ std::optional<long long> Db::changeNum(std::string_view key, std::optional<long 
   return sum;
 }
 
-std::optional<std::string> Db::read(std::string_view key) const { return box_->retrieve(key); }
+std::optional<std::string> Db::read(std::string_view key) const {
+  return box_->retrieve(key);
+}
 
 // ---------------------------------------------------------------- counters
 
@@ -196,9 +207,15 @@ int Db::counter(std::string_view name) const {
   return id ? clampToInt(getNum(read(*id))) : 0;
 }
 
-int Db::getCoins() const { return counter("coins"); }
-int Db::getBombs() const { return counter("bombs"); }
-int Db::getReveals() const { return counter("reveals"); }
+int Db::getCoins() const {
+  return counter("coins");
+}
+int Db::getBombs() const {
+  return counter("bombs");
+}
+int Db::getReveals() const {
+  return counter("reveals");
+}
 
 void Db::changeCoins(int delta) {
   changeNum(*dbsettings::find(dbsettings::dbid, "coins"), delta);
@@ -248,8 +265,12 @@ void Db::writeScore(std::string_view prefix, std::string_view category, std::opt
   if (force || v > readScore(prefix, category)) updateNum(*key, v);
 }
 
-int Db::getScore(std::string_view category) const { return readScore("score_", category); }
-int Db::getCompletedScore(std::string_view category) const { return readScore("completedscore_", category); }
+int Db::getScore(std::string_view category) const {
+  return readScore("score_", category);
+}
+int Db::getCompletedScore(std::string_view category) const {
+  return readScore("completedscore_", category);
+}
 
 void Db::updateScore(std::string_view category, std::optional<long long> value, bool force) {
   writeScore("score_", category, value, force);
@@ -336,8 +357,12 @@ Db& db() {
   return *loaded();
 }
 
-void initializeDb() { db().initializeDb(); }
+void initializeDb() {
+  db().initializeDb();
+}
 
-void resetDb() { loaded().reset(); }
+void resetDb() {
+  loaded().reset();
+}
 
 }  // namespace glimora

@@ -33,7 +33,9 @@ void Lang::set(std::string_view code) const {
   if (propertyBag) propertyBag->setProperty("language", language);
 }
 
-const std::vector<std::string>& Lang::getList() const { return languageList; }
+const std::vector<std::string>& Lang::getList() const {
+  return languageList;
+}
 
 void Lang::initiate() const {
   if (propertyBag) {
@@ -45,7 +47,8 @@ void Lang::initiate() const {
   }
   // Android reports its locale, iOS and the desktop the language of the user interface.
   std::string device;
-  if (auto* d = platform::services().device) device = isAndroid ? d->localeLanguage() : d->preferredLanguage();
+  if (auto* d = platform::services().device)
+    device = isAndroid ? d->localeLanguage() : d->preferredLanguage();
   set(device.empty() ? defaultLanguage : device);
 }
 

@@ -70,8 +70,8 @@ TEST_F(DbTest, HintCountersMirrorRefreshAndShowThePopUpOnGains) {
     int expected;
     std::string popup;  // "" = none
   } cases[] = {
-      {true, -5, false, 0, ""},         {true, 3, false, 5, "bomb 3"}, {true, 3, true, 5, ""},
-      {false, -1, false, 2, ""},        {false, 4, false, 7, "reveal 4"}, {false, 0, false, 3, ""},
+      {true, -5, false, 0, ""},  {true, 3, false, 5, "bomb 3"},    {true, 3, true, 5, ""},
+      {false, -1, false, 2, ""}, {false, 4, false, 7, "reveal 4"}, {false, 0, false, 3, ""},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -155,7 +155,8 @@ TEST_F(DbTest, FlagsHoldTheirProofValue) {
     box->entries[id("zoom_pressed")] = stored;
     EXPECT_FALSE(store->isUnlocked("zoom_pressed")) << stored;
   }
-  for (const char* name : {"", "coins", "lang_en", "bonus_nothing"}) EXPECT_FALSE(store->isUnlocked(name)) << name;
+  for (const char* name : {"", "coins", "lang_en", "bonus_nothing"})
+    EXPECT_FALSE(store->isUnlocked(name)) << name;
 }
 
 TEST_F(DbTest, AnEditedCounterReadsZeroAndStaysUntilTheNextWrite) {
@@ -174,12 +175,15 @@ TEST(DbSettings, KeyIdsAndProofValuesKeepTheirForm) {
   std::set<std::string_view> ids, proofs;
   for (const auto& row : dbsettings::dbid) {
     EXPECT_TRUE(ids.insert(row.value).second) << "duplicate id " << row.value;
-    size_t expected = row.name == "coins" ? 1 : row.name.starts_with("lang_") ? 2 : row.name == "zoomed_arcade" ? 28
-                      : row.name == "zoom_pressed"                            ? 20
-                                                                              : 24;
+    size_t expected = row.name == "coins"             ? 1
+                      : row.name.starts_with("lang_") ? 2
+                      : row.name == "zoomed_arcade"   ? 28
+                      : row.name == "zoom_pressed"    ? 20
+                                                      : 24;
     EXPECT_EQ(row.value.size(), expected) << row.name;
-    const char* allowed = row.name.starts_with("lang_") ? "0123456789"
-                                                        : "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const char* allowed = row.name.starts_with("lang_")
+                              ? "0123456789"
+                              : "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     EXPECT_EQ(row.value.find_first_not_of(allowed), std::string_view::npos) << row.name;
   }
   for (const char* code : {"en", "de", "es", "fr", "nl", "no", "da", "sv"})

@@ -1,8 +1,9 @@
 // The preference file "s.cfg": its line format, the cutting rules on reading, and what survives a
 // restart.
+#include "store/property.h"
+
 #include <gtest/gtest.h>
 
-#include "store/property.h"
 #include "store/store_fakes.h"
 
 namespace glimora {
@@ -10,7 +11,9 @@ namespace {
 
 using testing::MemoryFiles;
 
-PropertyValue text(const char* s) { return std::string(s); }
+PropertyValue text(const char* s) {
+  return std::string(s);
+}
 
 TEST(Preferences, LinesAreCutAtEveryEqualsSign) {
   MemoryFiles files;

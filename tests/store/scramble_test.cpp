@@ -17,7 +17,9 @@ std::vector<std::pair<std::string, std::string>> trackedEvents;
 Db recordingDb() {
   Db db(nullptr);
   trackedEvents.clear();
-  db.track = [](const std::string& name, const std::string& category) { trackedEvents.emplace_back(name, category); };
+  db.track = [](const std::string& name, const std::string& category) {
+    trackedEvents.emplace_back(name, category);
+  };
   return db;
 }
 
@@ -96,7 +98,8 @@ TEST(Scramble, ForeignTextsReadAsZero) {
       {"trailer with letters", body + "1x3", true},
       {"negative trailer", body + "-99", true},
       // Trailer right, fields wrong: the factor p is 0 (a division by zero if trusted).
-      {"zero factor", [&] {
+      {"zero factor",
+       [&] {
          std::string t = valid;
          size_t p = body.size() - dbsettings::runLengths[5] - 1 - dbsettings::runLengths[4] - 1 -
                     dbsettings::runLengths[3] - 1;
@@ -143,9 +146,14 @@ TEST(Scramble, SurvivesRandomAndMutatedTexts) {
           size_t at = static_cast<size_t>(pick(0, static_cast<int>(t.size()) - 1));
           const char c = "-09x9"[pick(0, 4)];
           switch (pick(0, 2)) {
-            case 0: t[at] = c; break;
-            case 1: t.insert(at, 1, c); break;
-            default: t.erase(at, 1);
+            case 0:
+              t[at] = c;
+              break;
+            case 1:
+              t.insert(at, 1, c);
+              break;
+            default:
+              t.erase(at, 1);
           }
         }
         if (round % 4 == 3) t = fixTrailer(t);

@@ -67,7 +67,9 @@ class MemoryFiles : public platform::Files {
     at(name, d) += std::string(data);
     return true;
   }
-  bool remove(std::string_view name, platform::Dir d) override { return content.erase({d, std::string(name)}) > 0; }
+  bool remove(std::string_view name, platform::Dir d) override {
+    return content.erase({d, std::string(name)}) > 0;
+  }
   bool exists(std::string_view name, platform::Dir d) const override { return has(name, d); }
 };
 

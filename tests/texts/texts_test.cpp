@@ -107,12 +107,8 @@ TEST(Languages, ListInPickerOrder) {
 
 TEST(Uppercase, SimpleMappingKeepsTheLength) {
   const std::pair<std::string, std::string> cases[] = {
-      {"smörgås", "SMÖRGÅS"},
-      {"straße", "STRAßE"},
-      {"œuvre", "ŒUVRE"},
-      {"àéîõüþ ÿ", "ÀÉÎÕÜÞ Ÿ"},
-      {"Æble-ø 12!", "ÆBLE-Ø 12!"},
-      {"", ""},
+      {"smörgås", "SMÖRGÅS"},       {"straße", "STRAßE"},         {"œuvre", "ŒUVRE"},
+      {"àéîõüþ ÿ", "ÀÉÎÕÜÞ Ÿ"},     {"Æble-ø 12!", "ÆBLE-Ø 12!"}, {"", ""},
       {"ok\xff\xc3", "OK\xff\xc3"},  // bytes that are not UTF-8 stay as they are
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(makeUppercase(in), out) << in;
