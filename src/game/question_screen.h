@@ -188,6 +188,10 @@ class QuestionScreen : public engine::Group {
 // Builds the screen (not yet placed: the session places it and slides it in).
 std::shared_ptr<QuestionScreen> newQuestionGroup(const QuestionArgs& args);
 
+// The picture at `path`, or a plain plate of `fallback` colour of the same size while the art is
+// missing, so that layout and touches stay the same either way.
+engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback);
+
 // UTF-8 helpers of the screen: a text split into code points, and the case-folded character.
 std::vector<std::string> splitCharacters(const std::string& text);
 std::string foldCharacter(const std::string& ch);
