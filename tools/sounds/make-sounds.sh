@@ -36,16 +36,16 @@ python3 "$here/synth.py" --list | while read -r name kind; do
   case "$kind" in
     fx | ambience)
       # a short, small room: polish without smearing the attack; pad so the tail is kept
-      sox "$dry" "$work/room.wav" gain -6 pad 0 0.25 reverb 25 40 30 100 0 0 norm -1
+      sox -R "$dry" "$work/room.wav" gain -6 pad 0 0.25 reverb 25 40 30 100 0 0 norm -1
       ;;
     *)
       # loops stay dry so that the end meets the start
-      sox "$dry" "$work/room.wav" norm -1
+      sox -R "$dry" "$work/room.wav" norm -1
       ;;
   esac
   rms="$(rms_db "$work/room.wav")"
   gain="$(awk -v r="$rms" -v t="$(target_rms "$kind")" 'BEGIN { g = t - r; if (g > 0) g = 0; printf "%.2f", g }')"
-  sox "$work/room.wav" "$wet" gain "$gain"
+  sox -R "$work/room.wav" "$wet" gain "$gain"
   case "$kind" in
     fx | ambience) bitrate=112 ;;
     *) bitrate=96 ;;
