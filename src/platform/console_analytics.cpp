@@ -4,8 +4,12 @@
 
 namespace platform {
 
-void ConsoleAnalytics::start(std::string_view key) { spdlog::info("analytics: start {}", key); }
+void ConsoleAnalytics::start(std::string_view key) {
+  spdlog::info("analytics: start {}", key);
+}
 
-void ConsoleAnalytics::logEvent(std::string_view name) { spdlog::info("analytics: {}", name); }
+void ConsoleAnalytics::logEvent(std::string_view name) {
+  spdlog::info("analytics: {}", name);
+}
 
 }  // namespace platform

@@ -119,8 +119,7 @@ void CurlHttp::work() {
     HttpResponse res = perform(r);
     if (stopping_) return;  // shutting down: the game no longer listens
     if (!res.ok) spdlog::warn("http: {} failed: {}", r.url, res.error);
-    if (r.done)
-      engine::runtime().post([done = std::move(r.done), res = std::move(res)] { done(res); });
+    if (r.done) engine::runtime().post([done = std::move(r.done), res = std::move(res)] { done(res); });
   }
 }
 

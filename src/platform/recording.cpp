@@ -1,10 +1,10 @@
 #include "platform/recording.h"
 
-#include <algorithm>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/runtime.h"
 
@@ -12,7 +12,9 @@ namespace platform {
 
 // ---------------------------------------------------------------- http
 
-HttpResponse RecordingHttp::okBody(std::string body) { return status(200, std::move(body)); }
+HttpResponse RecordingHttp::okBody(std::string body) {
+  return status(200, std::move(body));
+}
 
 HttpResponse RecordingHttp::status(long code, std::string body) {
   HttpResponse r;
@@ -139,7 +141,8 @@ bool RecordingAlerts::press(int button) {
     if (a.answered) continue;
     if (button < 1 || button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
     a.answered = true;
-    if (auto done = std::move(callbacks_[i])) engine::runtime().post([done = std::move(done), button] { done(button); });
+    if (auto done = std::move(callbacks_[i]))
+      engine::runtime().post([done = std::move(done), button] { done(button); });
     return true;
   }
   return false;
@@ -198,7 +201,9 @@ void RecordingAudio::stop(int channel) {
     if ((channel == 0 || channel == i) && channels_[i - 1].sound != 0) end(i, false);
 }
 
-void RecordingAudio::setAmbientMixing(bool ambient) { log.push_back(ambient ? "ambient on" : "ambient off"); }
+void RecordingAudio::setAmbientMixing(bool ambient) {
+  log.push_back(ambient ? "ambient on" : "ambient off");
+}
 
 bool RecordingAudio::finish(int channel) {
   if (channel < 1 || channel > kChannels || channels_[channel - 1].sound == 0) return false;
@@ -234,7 +239,9 @@ void RecordingDevice::setIdleTimer(bool enabled) {
   calls.push_back(enabled ? "idleTimer on" : "idleTimer off");
 }
 
-double RecordingDevice::systemTime() const { return epoch + engine::runtime().now() / 1000.0; }
+double RecordingDevice::systemTime() const {
+  return epoch + engine::runtime().now() / 1000.0;
+}
 
 void RecordingDevice::fire(SystemEvent e) {
   if (handler_) handler_(e);

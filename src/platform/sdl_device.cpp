@@ -68,9 +68,13 @@ std::string SdlDevice::model() const {
 }
 
 // In double precision: the game compares the pixel width worked back from this with exact numbers.
-double SdlDevice::contentScaleX() const { return static_cast<double>(engine::kContentWidth) / opts_.pixelWidth; }
+double SdlDevice::contentScaleX() const {
+  return static_cast<double>(engine::kContentWidth) / opts_.pixelWidth;
+}
 
-double SdlDevice::contentScaleY() const { return static_cast<double>(engine::kContentHeight) / opts_.pixelHeight; }
+double SdlDevice::contentScaleY() const {
+  return static_cast<double>(engine::kContentHeight) / opts_.pixelHeight;
+}
 
 void SdlDevice::setStatusBarHidden(bool hidden) {
   spdlog::debug("device: status bar {}", hidden ? "hidden" : "shown");  // a desktop window has none

@@ -17,7 +17,7 @@ struct DeviceOptions {
   std::string model;                 // empty: "iPhone", "Android" or "Desktop" for the platform
   int pixelWidth = 640, pixelHeight = 1136;
   bool simulator = false;
-  std::string locale;                // e.g. "de" or "de_DE"; empty: the system's languages
+  std::string locale;  // e.g. "de" or "de_DE"; empty: the system's languages
   std::vector<std::string> launchArgs;
   // Headless runs: the system clock starts at this many seconds and follows the engine's clock.
   std::optional<double> epoch;

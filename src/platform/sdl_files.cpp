@@ -130,10 +130,14 @@ SdlFiles::SdlFiles(std::optional<fs::path> documents, std::optional<fs::path> ro
 
 fs::path SdlFiles::dir(Dir d) const {
   switch (d) {
-    case Dir::Resource: return resource_;
-    case Dir::Data: return data_;
-    case Dir::Documents: return documents_;
-    case Dir::Temporary: return temporary_;
+    case Dir::Resource:
+      return resource_;
+    case Dir::Data:
+      return data_;
+    case Dir::Documents:
+      return documents_;
+    case Dir::Temporary:
+      return temporary_;
   }
   return documents_;
 }
@@ -145,7 +149,7 @@ std::optional<std::string> SdlFiles::readWhole(std::string_view name, Dir d) con
     spdlog::info("files: cannot read {}: {}", p.string(), std::strerror(errno));
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     spdlog::warn("files: cannot read {}: not a file", p.string());
     ::close(fd);

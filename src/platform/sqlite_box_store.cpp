@@ -95,7 +95,8 @@ namespace {
 
 class SqliteBox : public Box {
  public:
-  SqliteBox(std::shared_ptr<SqliteDatabase> db, std::string name) : db_(std::move(db)), name_(std::move(name)) {}
+  SqliteBox(std::shared_ptr<SqliteDatabase> db, std::string name)
+      : db_(std::move(db)), name_(std::move(name)) {}
 
   bool store(std::string_view key, std::string_view value) override {
     return db_->run(SqliteDatabase::kStore, name_, key, value);

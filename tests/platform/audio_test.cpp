@@ -12,8 +12,12 @@ namespace {
 std::string wav(int ms) {
   const uint32_t rate = 22050, samples = rate * static_cast<uint32_t>(ms) / 1000, bytes = samples * 2;
   std::string out;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
   out += "RIFF";
   u32(36 + bytes);
   out += "WAVEfmt ";
@@ -76,7 +80,8 @@ TEST_F(SdlAudioTest, CompletionsTellAnEndFromAStop) {
   ASSERT_TRUE(waitFor([&] { return ended.size() == 2; }));
   sdl->stop(13);
   ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
-  EXPECT_EQ(ended, (std::vector<std::pair<std::string, bool>>{{"music", false}, {"tap", true}, {"ambience", false}}));
+  EXPECT_EQ(ended, (std::vector<std::pair<std::string, bool>>{
+                       {"music", false}, {"tap", true}, {"ambience", false}}));
   PlayOptions bad;
   bad.channel = 33;
   EXPECT_EQ(sdl->play(*shortSound, std::move(bad)), 0);
@@ -108,6 +113,6 @@ TEST_F(RecordingAudioTest, LogsCallsAndFinishesChannelsOnRequest) {
   runFramesUntil([&] { return results.size() == 3; });
   EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(a.log, (std::vector<std::string>{"load sound/tap.mp3", "play sound/tap.mp3 on 1 loops 0",
-                                             "play sound/tap.mp3 on 2 loops 0", "play sound/tap.mp3 on 13 loops 0",
-                                             "stop all"}));
+                                             "play sound/tap.mp3 on 2 loops 0",
+                                             "play sound/tap.mp3 on 13 loops 0", "stop all"}));
 }

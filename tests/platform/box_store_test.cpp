@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Reads a value through a connection of its own, as another process (or the next run) would.
-std::optional<std::string> readDirectly(const fs::path& file, const std::string& box, const std::string& key) {
+std::optional<std::string> readDirectly(const fs::path& file, const std::string& box,
+                                        const std::string& key) {
   sqlite3* db = nullptr;
   std::optional<std::string> value;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {

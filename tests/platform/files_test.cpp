@@ -15,7 +15,8 @@ namespace {
 
 std::set<std::string> listing(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    names.insert(fs::relative(e.path(), dir).string());
   return names;
 }
 
@@ -50,7 +51,8 @@ TEST_F(FilesTest, WriteWholeReplacesContentAndLeavesOnlyTheTarget) {
   EXPECT_EQ(files->readWhole("s.cfg", Dir::Documents), "new content\n");
   ASSERT_TRUE(files->writeWhole("feeds/ma.cfg", "x"));  // missing folders are made
   EXPECT_EQ(files->readWhole("feeds/ma.cfg", Dir::Documents), "x");
-  EXPECT_EQ(listing(documents), (std::set<std::string>{"boxes.sqlite", "s.cfg", "feeds", "feeds/ma.cfg", "tmp"}));
+  EXPECT_EQ(listing(documents),
+            (std::set<std::string>{"boxes.sqlite", "s.cfg", "feeds", "feeds/ma.cfg", "tmp"}));
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile) {
@@ -61,7 +63,8 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile) {
     bool capFileSize;
   };
   const Case cases[] = {
-      {"write fails midway (file size limit)", [&] { ASSERT_TRUE(files->writeWhole("target", "old")); }, true},
+      {"write fails midway (file size limit)", [&] { ASSERT_TRUE(files->writeWhole("target", "old")); },
+       true},
       {"rename fails (a folder is in the way)",
        [&] {
          fs::create_directories(documents / "target");

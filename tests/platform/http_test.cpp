@@ -40,7 +40,8 @@ class HttpTest : public ServicesFixture {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server_.Get("/hello",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("nope", "text/plain");
@@ -63,8 +64,9 @@ class HttpTest : public ServicesFixture {
       });
     });
     server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(req.get_header_value("X-Token") + "|" + req.get_header_value("Content-Type") + "|" + req.body,
-                      "text/plain");
+      res.set_content(
+          req.get_header_value("X-Token") + "|" + req.get_header_value("Content-Type") + "|" + req.body,
+          "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -80,7 +82,9 @@ class HttpTest : public ServicesFixture {
     ServicesFixture::TearDown();
   }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   // Starts a request and runs frames until its completion has run.
   HttpResponse complete(const std::function<void(platform::HttpCallback)>& start) {
@@ -134,7 +138,8 @@ TEST_F(HttpTest, ASlowServerRunsIntoTheTimeOut) {
 
 TEST_F(HttpTest, PostSendsItsHeadersAndBody) {
   HttpResponse r = complete([&](auto done) {
-    client->post(url("/echo"), {{"X-Token", "abc"}, {"Content-Type", "application/json"}}, R"({"n":1})", done);
+    client->post(url("/echo"), {{"X-Token", "abc"}, {"Content-Type", "application/json"}}, R"({"n":1})",
+                 done);
   });
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.body, R"(abc|application/json|{"n":1})");
@@ -149,9 +154,9 @@ TEST_F(HttpTest, ADownloadLandsOnlyWhenCompleteAndSuccessful) {
     std::optional<std::string> after;
   };
   const Case cases[] = {
-      {"/picture", false, true, picture}, {"/picture", true, true, picture},
+      {"/picture", false, true, picture},       {"/picture", true, true, picture},
       {"/missing", false, false, std::nullopt}, {"/missing", true, false, "old"},
-      {"/broken", false, false, std::nullopt}, {"/broken", true, false, "old"},
+      {"/broken", false, false, std::nullopt},  {"/broken", true, false, "old"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + (c.hadOld ? " over an old copy" : ""));
@@ -192,4 +197,33 @@ TEST_F(HttpTest, ShutdownAbortsTransfersAndDropsTheirCompletions) {
   client.reset();  // must not wait for the server's answer
   runFramesUntil([] { return false; }, 10);
   EXPECT_EQ(completions, 0);
+}
+
+TEST_F(HttpTest, RefusesAServerWhoseCertificateCannotBeVerified) {
+  // A server with a self-signed certificate for 127.0.0.1 (tests/platform/fixtures, test use only).
+  const std::string cert = GLIMORA_TEST_DIR "/platform/fixtures/selfsigned.crt";
+  const std::string key = GLIMORA_TEST_DIR "/platform/fixtures/selfsigned.key";
+  httplib::SSLServer tls(cert.c_str(), key.c_str());
+  ASSERT_TRUE(tls.is_valid());
+  tls.Get("/hello",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { tls.listen_after_bind(); });
+
+  // The server itself is fine: a client that trusts this certificate gets its answer.
+  httplib::SSLClient trusting("127.0.0.1", port);
+  trusting.set_ca_cert_path(cert.c_str());
+  trusting.enable_server_certificate_verification(true);
+  auto control = trusting.Get("/hello");
+  const bool controlOk = control && control->status == 200;
+
+  HttpResponse r =
+      complete([&](auto done) { client->get("https://127.0.0.1:" + std::to_string(port) + "/hello", done); });
+  tls.stop();
+  serving.join();
+  ASSERT_TRUE(controlOk);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.body, "");
+  EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
 }
