@@ -1,9 +1,9 @@
 #include "sound/t_sound.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <map>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/animation.h"
 #include "platform/services.h"
@@ -48,23 +48,30 @@ void readSoundSwitch() {
   options().soundStatus = stored.value_or(true);
 }
 
-void setupSound() { readSoundSwitch(); }
+void setupSound() {
+  readSoundSwitch();
+}
 
 void toggleSound() {
   options().soundStatus = !options().soundStatus;
   if (propertyBag) propertyBag->setProperty("sound", options().soundStatus);
 }
 
-void playFX(std::string_view name, const PlayParams& p) { request(name, p); }
+void playFX(std::string_view name, const PlayParams& p) {
+  request(name, p);
+}
 
-void playButtonSound(const PlayParams& p) { request("pop_effect", p); }
+void playButtonSound(const PlayParams& p) {
+  request("pop_effect", p);
+}
 
 void playMusic(const MusicParams& p) {
   const std::string name = p.name ? *p.name : "bg" + std::to_string(randomInt(1, 4));
   const int channel = p.channel;
-  request(name, {.delay = p.delay, .loops = p.loops, .channel = channel, .onComplete = p.onComplete}, [channel] {
-    if (auto* audio = platform::services().audio) audio->stop(channel);
-  });
+  request(name, {.delay = p.delay, .loops = p.loops, .channel = channel, .onComplete = p.onComplete},
+          [channel] {
+            if (auto* audio = platform::services().audio) audio->stop(channel);
+          });
 }
 
 void playRandomSoundEffect() {
@@ -76,7 +83,9 @@ void playRandomSoundEffect() {
   });
 }
 
-void playBackgroundHum() { playFX("bgbg1", {.loops = -1}); }
+void playBackgroundHum() {
+  playFX("bgbg1", {.loops = -1});
+}
 
 void cancelSounds(const std::set<int>& keep) {
   auto* audio = platform::services().audio;
@@ -102,15 +111,34 @@ engine::GroupPtr createSoundButton(const SoundButtonParams& p) {
   // The group's origin is the chosen reference point of the button.
   float ax = 0, ay = 0;
   switch (p.refPoint) {
-    case engine::RefPoint::TopLeft: break;
-    case engine::RefPoint::TopCenter: ax = 0.5f; break;
-    case engine::RefPoint::TopRight: ax = 1; break;
-    case engine::RefPoint::CenterLeft: ay = 0.5f; break;
-    case engine::RefPoint::Center: ax = ay = 0.5f; break;
-    case engine::RefPoint::CenterRight: ax = 1; ay = 0.5f; break;
-    case engine::RefPoint::BottomLeft: ay = 1; break;
-    case engine::RefPoint::BottomCenter: ax = 0.5f; ay = 1; break;
-    case engine::RefPoint::BottomRight: ax = ay = 1; break;
+    case engine::RefPoint::TopLeft:
+      break;
+    case engine::RefPoint::TopCenter:
+      ax = 0.5f;
+      break;
+    case engine::RefPoint::TopRight:
+      ax = 1;
+      break;
+    case engine::RefPoint::CenterLeft:
+      ay = 0.5f;
+      break;
+    case engine::RefPoint::Center:
+      ax = ay = 0.5f;
+      break;
+    case engine::RefPoint::CenterRight:
+      ax = 1;
+      ay = 0.5f;
+      break;
+    case engine::RefPoint::BottomLeft:
+      ay = 1;
+      break;
+    case engine::RefPoint::BottomCenter:
+      ax = 0.5f;
+      ay = 1;
+      break;
+    case engine::RefPoint::BottomRight:
+      ax = ay = 1;
+      break;
   }
   for (const auto& img : {on, off}) {
     if (!img) continue;

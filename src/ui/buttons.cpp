@@ -46,7 +46,8 @@ PressEntry& entryFor(engine::DisplayObject* obj) {
 
 }  // namespace
 
-bool touchPop(const engine::TouchEvent& event, float depth, const std::function<void()>& action, bool rePressable) {
+bool touchPop(const engine::TouchEvent& event, float depth, const std::function<void()>& action,
+              bool rePressable) {
   engine::DisplayObject* target = event.target;
   if (!target) return true;
   PressState& s = entryFor(target).state;
@@ -134,7 +135,9 @@ void popNow(const engine::ObjectPtr& obj) {
   engine::tweenTo(obj, std::move(grow));
 }
 
-bool exists(const engine::ObjectPtr& obj) { return obj && !obj->isRemoved(); }
+bool exists(const engine::ObjectPtr& obj) {
+  return obj && !obj->isRemoved();
+}
 
 }  // namespace
 

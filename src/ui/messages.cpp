@@ -1,11 +1,11 @@
 #include "ui/messages.h"
 
+#include <spdlog/spdlog.h>
+
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <fstream>
-
-#include <spdlog/spdlog.h>
 
 #include "shell/options.h"
 #include "texts/t_texts.h"
@@ -14,7 +14,9 @@ namespace glimora {
 
 // ---------------------------------------------------------------- analytics
 
-std::string numberText(long long n) { return std::to_string(n); }
+std::string numberText(long long n) {
+  return std::to_string(n);
+}
 
 std::string numberText(double n) {
   char buf[64];
@@ -91,7 +93,8 @@ int randomInt(int lo, int hi) {
 }
 
 long long wholeSecondsNow() {
-  if (auto* device = platform::services().device) return static_cast<long long>(std::floor(device->systemTime()));
+  if (auto* device = platform::services().device)
+    return static_cast<long long>(std::floor(device->systemTime()));
   return static_cast<long long>(std::time(nullptr));
 }
 
@@ -123,9 +126,12 @@ const Placeholder kSmsLinks[] = {
     {"XSMSLINKANDROIDX", &Options::smsAppUrlAndroid},
 };
 const Placeholder kLinks[] = {
-    {"XITUNESLINKX", &Options::appUrliOS},    {"XGENERALLINKX", &Options::appUrl},
-    {"XFBLINKX", &Options::fbUrl},            {"XFBLINKIOSX", &Options::appUrliOS},
-    {"XFBLINKANDROIDX", &Options::appUrlAndroid}, {"XTWITTERINKX", &Options::twitterUrl},
+    {"XITUNESLINKX", &Options::appUrliOS},
+    {"XGENERALLINKX", &Options::appUrl},
+    {"XFBLINKX", &Options::fbUrl},
+    {"XFBLINKIOSX", &Options::appUrliOS},
+    {"XFBLINKANDROIDX", &Options::appUrlAndroid},
+    {"XTWITTERINKX", &Options::twitterUrl},
     {"XTWITTERLINKX", &Options::twitterUrl},
 };
 
@@ -144,7 +150,9 @@ std::string replaceMessage(std::string_view text) {
   return replaceAll(out, "XTITLEX", lang.get("title"));
 }
 
-std::string replaceMessage() { return replaceMessage(lang.get("tellafriendmessage")); }
+std::string replaceMessage() {
+  return replaceMessage(lang.get("tellafriendmessage"));
+}
 
 std::string replaceMessageAHref(std::string_view text) {
   const Options& o = options();
@@ -153,7 +161,9 @@ std::string replaceMessageAHref(std::string_view text) {
   return replaceAll(out, "XTITLEX", lang.get("title"));
 }
 
-std::string replaceMessageAHref() { return replaceMessageAHref(lang.get("tellafriendmessage")); }
+std::string replaceMessageAHref() {
+  return replaceMessageAHref(lang.get("tellafriendmessage"));
+}
 
 void debugAlert(std::string_view text) {
   if (auto* alerts = platform::services().alerts)

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <concepts>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/services.h"
 
@@ -27,8 +26,9 @@ bool trackEvent(std::string_view name, std::string_view category = "misc");
 std::string numberText(double n);
 std::string numberText(long long n);
 template <typename N>
-  requires std::is_arithmetic_v<N> && (!std::same_as<N, bool>) && (!std::same_as<N, char>)
-bool trackEvent(N name, std::string_view category = "misc") {
+requires std::is_arithmetic_v<N> &&
+    (!std::same_as<N, bool>)&&(!std::same_as<N, char>)bool trackEvent(N name,
+                                                                      std::string_view category = "misc") {
   if constexpr (std::is_integral_v<N>)
     return trackEvent(numberText(static_cast<long long>(name)), category);
   else

@@ -6,14 +6,24 @@
 #include "engine/runtime.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "ui/text_fitting.h"
 #include "texts/t_texts.h"
+#include "ui/text_fitting.h"
 
 namespace glimora {
 
 Loader loader;
 
 namespace {
+
+// One space on each side. (Built by appending: GCC 12 warns falsely on " " + s + " " at -O2.)
+std::string framed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += ' ';
+  out += text;
+  out += ' ';
+  return out;
+}
 
 std::weak_ptr<engine::Group> status;
 
@@ -64,7 +74,7 @@ void Loader::show(const LoaderShow& how) {
   }
 
   if (how.showText) {
-    const std::string caption = " " + (how.text ? *how.text : lang.get("loading")) + " ";
+    const std::string caption = framed(how.text ? *how.text : lang.get("loading"));
     const float top = spinnerY + spinner / 2 + 10;
     textShadow = engine::Text::create(caption, options().appFont, textSize);
     textShadow->setReferencePoint(engine::RefPoint::TopCenter);
@@ -112,13 +122,13 @@ bool showStatus(std::string_view text, std::optional<float> x, std::optional<flo
   if (text.empty()) return false;
   dropStatus();
 
-  auto block = wrappedBoxedText(" " + std::string(text) + " ", {.font = options().appFont,
-                                                                 .size = 18,
-                                                                 .color = {255, 255, 255},
-                                                                 .maxWidth = std::floor(0.7f * screenWidth),
-                                                                 .leftAligned = false,
-                                                                 .lineHeight = 36.0f,
-                                                                 .boxColor = {0, 0, 0}});
+  auto block = wrappedBoxedText(framed(text), {.font = options().appFont,
+                                               .size = 18,
+                                               .color = {255, 255, 255},
+                                               .maxWidth = std::floor(0.7f * screenWidth),
+                                               .leftAligned = false,
+                                               .lineHeight = 36.0f,
+                                               .boxColor = {0, 0, 0}});
   if (!block) return false;
   block->x = x ? *x : screenWidth / 2;
   block->y = y ? *y : screenHeight / 2;

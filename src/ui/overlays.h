@@ -34,7 +34,8 @@ extern Loader loader;
 // Shows `text` in black boxes in the middle of the screen (or centred at x, y) for `ms` after a
 // 500 ms fade-in, then fades it out. One at a time: a new message replaces the one on show, and a
 // tap removes it. False for an empty text.
-bool showStatus(std::string_view text, std::optional<float> x = {}, std::optional<float> y = {}, double ms = 2500);
+bool showStatus(std::string_view text, std::optional<float> x = {}, std::optional<float> y = {},
+                double ms = 2500);
 // The message on show, if any.
 engine::GroupPtr statusOnShow();
 

@@ -9,10 +9,16 @@
 namespace glimora {
 namespace {
 
-bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isBreak(char c) { return isAsciiSpace(c) || c == '-'; }
+bool isAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isBreak(char c) {
+  return isAsciiSpace(c) || c == '-';
+}
 
-float lineHeightOf(const WrapStyle& s) { return s.lineHeight ? *s.lineHeight : 1.3f * s.size; }
+float lineHeightOf(const WrapStyle& s) {
+  return s.lineHeight ? *s.lineHeight : 1.3f * s.size;
+}
 
 float measured(const std::string& text, const std::string& font, float size) {
   return engine::measureText(text, font, size).width;
@@ -118,10 +124,9 @@ engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style)
   auto measure = [&](const std::string& s) { return measured(s, style.font, style.size); };
   int k = 0;
   for (const WrappedLine& line : wrapLines(text, style.maxWidth, measure)) {
-    auto caption = boxedText(line.text, {.font = style.font,
-                                         .size = style.size,
-                                         .textColor = style.color,
-                                         .boxColor = style.boxColor});
+    auto caption = boxedText(
+        line.text,
+        {.font = style.font, .size = style.size, .textColor = style.color, .boxColor = style.boxColor});
     caption->y = static_cast<float>(k - 1) * lh;
     caption->x = style.leftAligned ? 0 : screenWidth / 2 - caption->width() / 2;
     bool blank = line.text.empty() || line.text == " ";

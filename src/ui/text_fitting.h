@@ -49,7 +49,7 @@ struct WrapStyle {
   float maxWidth = 320;  // the stage width
   bool leftAligned = false;
   std::optional<float> lineHeight{};  // 1.3 x size when not given
-  engine::Color boxColor{0, 0, 0};  // wrappedBoxedText only
+  engine::Color boxColor{0, 0, 0};    // wrappedBoxedText only
 };
 
 // One text object per line, each framed by two spaces; line k's top lies (k - 1) line heights
@@ -74,7 +74,8 @@ engine::GroupPtr boxedText(std::string_view text, const BoxStyle& style = {});
 
 // Shrinks the height, then the width, to the limits given; never enlarges; the axes are scaled
 // independently. False without an object.
-bool scaleToBox(const engine::ObjectPtr& obj, std::optional<float> maxWidth, std::optional<float> maxHeight = {});
+bool scaleToBox(const engine::ObjectPtr& obj, std::optional<float> maxWidth,
+                std::optional<float> maxHeight = {});
 
 // Centres the object on the screen along the flagged axes.
 void alignObj(const engine::ObjectPtr& obj, bool horizontally = true, bool vertically = true);

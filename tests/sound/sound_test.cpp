@@ -19,7 +19,9 @@ class SoundTest : public UiFixture {
       if (l.starts_with("play ")) out.push_back(l);
     return out;
   }
-  size_t count(std::string_view line) const { return static_cast<size_t>(std::count(audio.log.begin(), audio.log.end(), line)); }
+  size_t count(std::string_view line) const {
+    return static_cast<size_t>(std::count(audio.log.begin(), audio.log.end(), line));
+  }
 };
 
 TEST_F(SoundTest, SwitchComesFromThePreferenceAtLoad) {
@@ -29,8 +31,8 @@ TEST_F(SoundTest, SwitchComesFromThePreferenceAtLoad) {
   };
   const Case cases[] = {{nullptr, true}, {"false", false}, {"true", true}, {"maybe", true}};
   for (const auto& c : cases) {
-    glimora::propertyBag->setProperty("sound", c.stored ? std::optional<glimora::PropertyValue>(std::string(c.stored))
-                                                        : std::nullopt);
+    glimora::propertyBag->setProperty(
+        "sound", c.stored ? std::optional<glimora::PropertyValue>(std::string(c.stored)) : std::nullopt);
     glimora::propertyBag = glimora::property::init(files.get());  // as at the next start
     glimora::setupSound();
     EXPECT_EQ(options().soundStatus, c.on) << (c.stored ? c.stored : "none");

@@ -13,8 +13,11 @@ namespace {
 class ButtonsTest : public UiFixture {
  protected:
   engine::GroupPtr placeButton(bool rePressable) {
-    auto b = glimora::createButton({.txt = "go", .func = [this] { ++fired; }, .rePressable = rePressable,
-                                    .xWholeScaler = 0.4f, .yWholeScaler = 0.4f});
+    auto b = glimora::createButton({.txt = "go",
+                                    .func = [this] { ++fired; },
+                                    .rePressable = rePressable,
+                                    .xWholeScaler = 0.4f,
+                                    .yWholeScaler = 0.4f});
     b->x = 100;
     b->y = 300;
     engine::runtime().stage()->insert(b);

@@ -33,7 +33,8 @@ TEST_F(MessagesTest, TrackEventGoesToAnalyticsOnlyInReleaseBuildsOnADevice) {
     const size_t before = console().size();
     EXPECT_TRUE(glimora::trackEvent("wonWord", "game"));
     const bool logged = console().find("game_wonWord", before) != std::string::npos;
-    EXPECT_EQ(analytics.events, c.sent ? std::vector<std::string>{"game_wonWord"} : std::vector<std::string>{});
+    EXPECT_EQ(analytics.events,
+              c.sent ? std::vector<std::string>{"game_wonWord"} : std::vector<std::string>{});
     EXPECT_EQ(logged, !c.sent) << c.release << c.simulator << c.wired;
   }
 }
@@ -75,8 +76,9 @@ TEST_F(MessagesTest, CheckIfFileExistsReportsEitherWay) {
   EXPECT_TRUE(glimora::checkIfFileExists("fonts/fonts.json"));
   // No name: the directory itself, which the sharing code counts on.
   EXPECT_TRUE(glimora::checkIfFileExists("", platform::Dir::Documents));
-  EXPECT_EQ(analytics.events, (std::vector<std::string>{"filehandling_FileDoesNOTExist", "filehandling_FileExists",
-                                                        "filehandling_FileExists"}));
+  EXPECT_EQ(analytics.events,
+            (std::vector<std::string>{"filehandling_FileDoesNOTExist", "filehandling_FileExists",
+                                      "filehandling_FileExists"}));
 }
 
 TEST_F(MessagesTest, ReplaceMessageFillsEveryPlaceholder) {
@@ -116,8 +118,9 @@ TEST_F(MessagesTest, ReplaceMessageFillsEveryPlaceholder) {
 TEST(BuildLinks, HoldNothingThatBreaksAnAnchorOrAShareText) {
   // The links go into href="..." of mail bodies unescaped, so they are checked here instead.
   using L = glimora::config::PlatformLinks;
-  const std::string_view L::*links[] = {&L::appUrl, &L::appUrliOS, &L::appUrlAndroid, &L::smsAppUrliOS,
-                                        &L::smsAppUrlAndroid, &L::fbUrl, &L::twitterUrl};
+  const std::string_view L::*links[] = {&L::appUrl,       &L::appUrliOS,        &L::appUrlAndroid,
+                                        &L::smsAppUrliOS, &L::smsAppUrlAndroid, &L::fbUrl,
+                                        &L::twitterUrl};
   for (const L* platform : {&glimora::config::ios, &glimora::config::android})
     for (auto link : links) {
       std::string_view v = platform->*link;

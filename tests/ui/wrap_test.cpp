@@ -86,7 +86,9 @@ TEST(WrapLines, ZeroWidthMeasureDoesNotPoisonTheLimit) {
   EXPECT_TRUE(lines[0].lastOfParagraph);
 }
 
-TEST(Utf8Length, CountsCodePoints) { EXPECT_EQ(glimora::utf8Length("smörgås"), 7u); }
+TEST(Utf8Length, CountsCodePoints) {
+  EXPECT_EQ(glimora::utf8Length("smörgås"), 7u);
+}
 
 // ---------------------------------------------------------------- with the real fonts
 
@@ -154,7 +156,8 @@ TEST_F(WrappedTextTest, LinesAreOneLineHeightApartAndTheBlockIsCentred) {
   ASSERT_GE(block->numChildren(), 3u);
   for (size_t k = 0; k < block->numChildren(); ++k) {
     auto& line = *block->child(k);
-    EXPECT_NEAR(line.worldBounds().yMin - block->child(0)->worldBounds().yMin, 25.0f * static_cast<float>(k), 0.01)
+    EXPECT_NEAR(line.worldBounds().yMin - block->child(0)->worldBounds().yMin, 25.0f * static_cast<float>(k),
+                0.01)
         << "line " << k;
     // Centred lines share one centre.
     EXPECT_NEAR(centreOf(line).first, centreOf(*block->child(0)).first, 0.01);
@@ -201,7 +204,7 @@ TEST_F(WrappedTextTest, ScaleToBoxShrinksEachAxisAlone) {
   const Case cases[] = {
       {100, std::nullopt, 100, 50},  // width only: the height stays
       {100, 25, 100, 25},
-      {400, 400, 200, 50},           // never enlarged
+      {400, 400, 200, 50},  // never enlarged
       {std::nullopt, 10, 200, 10},
   };
   for (const auto& c : cases) {
