@@ -1,36 +1,168 @@
 #include "screens/main_menu.h"
 
+#include <cmath>
+
+#include "engine/animation.h"
+#include "game/category_session.h"
+#include "game/hint_menu.h"
+#include "screens/pending_actions.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "sound/t_sound.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+#include "ui/t_general.h"
 
 namespace glimora {
 
-// A plain top bar until the real one is built: the plate across the top.
-engine::GroupPtr createTopBar() {
-  auto bar = engine::Group::create();
-  bar->name = "bar";
-  if (auto plate = engine::Image::create("images/bar_plate.png", sw, 50)) {
-    plate->setReferencePoint(engine::RefPoint::TopCenter);
-    plate->x = cx;
-    plate->y = 0;
-    bar->insert(plate);
-  }
-  return bar;
+namespace {
+
+constexpr float kButtonW = 234, kButtonH = 70, kButtonGap = 16;
+constexpr const char* kCategory = "arcade";
+
+engine::GroupPtr shadowedText(const std::string& text, float size, float drop, float shadowAlpha) {
+  auto g = engine::Group::create();
+  auto shadow = engine::Text::create(text, options().headlineFont, size);
+  shadow->setFillColor({0, 0, 0});
+  shadow->alpha = shadowAlpha;
+  shadow->x = 0;
+  shadow->y = drop;
+  g->insert(shadow);
+  auto t = engine::Text::create(text, options().headlineFont, size);
+  t->x = 0;
+  t->y = 0;
+  g->insert(t);
+  return g;
 }
 
-// A plain main menu until the real one is built: the title and a play button.
-engine::GroupPtr createMainMenu() {
-  auto menu = engine::Group::create();
+// The level badge at the play button's left end: the caption over the current level.
+engine::GroupPtr levelBadge(int level) {
+  auto badge = engine::Group::create();
+  badge->name = "menu_level";
+  if (auto img = engine::Image::create("images/menu_icon_currentlevel.png", 80, 80)) {
+    img->x = 0;
+    img->y = 0;
+    badge->insert(img);
+  }
+  auto caption = shadowedText(makeUppercase(lang.get("level")), 12, 1, 0.5f);
+  scaleToBox(caption, 60);
+  caption->y = -12;
+  badge->insert(caption);
+  auto number = shadowedText(std::to_string(level), 28, 2, 0.5f);
+  scaleToBox(number, 60);
+  number->y = 8;
+  badge->insert(number);
+  return badge;
+}
+
+}  // namespace
+
+bool MainMenu::press(const std::string& kind) {
+  if (buttonsPressed || isRemoved()) return false;
+  if (kind == "play") {
+    playButtonSound();
+    options().currentSlideType = "quiz";
+    buttonsPressed = true;
+    auto session = showCategory({.category = kCategory});
+    if (mg) {
+      mg->cat = session;
+      mg->insert(session);
+    }
+    auto self = shared_from_this();
+    animateSlides(self, session, "left", [self] {
+      if (mg && mg->main == self) mg->main.reset();
+    });
+  } else if (kind == "shop") {
+    showHintMenu("mainmenubutton");
+  } else if (kind == "rate") {
+    rateTheApp("mainmenu");
+    db().unlock("ratemainmenu");
+    if (auto it = buttons.find("rate"); it != buttons.end()) it->second->isVisible = false;
+  } else if (kind == "settings") {
+    createSettingsMenu();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<MainMenu> createMainMenu() {
+  engine::timerPool().cancelAll();
+  if (auto* bar = topBar()) bar->setMode("mainmenu");
+
+  auto menu = std::make_shared<MainMenu>();
   menu->name = "main";
-  auto title = engine::Text::create("Glimora", options().headlineFont, 44);
-  title->x = cx;
-  title->y = 180;
-  menu->insert(title);
-  if (auto play = engine::Image::create("images/button_orange.png", 200, 60)) {
-    play->name = "play";
-    play->x = cx;
-    play->y = 330;
-    menu->insert(play);
+  std::weak_ptr<MainMenu> weak = menu;
+
+  const bool rated = db().isUnlocked("ratemainmenu");
+  menu->buttonKinds = {"play", "shop", "settings"};
+  if (!rated) menu->buttonKinds.push_back("rate");
+  const float top = rated ? 100 : 70;
+
+  menu->column = engine::Group::create();
+  menu->column->name = "menu_column";
+  menu->insert(menu->column);
+  float y = top + kButtonH / 2;
+  for (const std::string& kind : menu->buttonKinds) {
+    auto button = engine::Group::create();
+    button->name = "main_btn_" + kind;
+    if (auto img = engine::Image::create("images/main_btn_" + kind + ".png", kButtonW, kButtonH)) {
+      img->x = 0;
+      img->y = 0;
+      button->insert(img);
+    }
+    auto label = shadowedText(makeUppercase(lang.get("main_btn_" + kind)), 36, 2, 0.25f);
+    scaleToBox(label, 140);
+    label->x = kButtonW / 2 - 10 - label->contentWidth() / 2;
+    label->y = 0;
+    button->insert(label);
+    if (kind == "play") {
+      menu->shownLevel = std::max(1, db().getScore(kCategory));
+      menu->levelBadge = levelBadge(menu->shownLevel);
+      menu->levelBadge->x = -kButtonW / 2 + 36;
+      menu->levelBadge->y = 0;
+      button->insert(menu->levelBadge);
+    }
+    button->x = cx;
+    button->y = y;
+    button->addTouchListener([weak, kind, restY = y](const engine::TouchEvent& e) {
+      auto m = weak.lock();
+      if (!m || m->buttonsPressed) return true;
+      if (e.phase == engine::TouchPhase::Began) {
+        e.target->y = restY + 4;
+        return true;
+      }
+      e.target->y = restY;
+      if (e.phase == engine::TouchPhase::Ended) m->press(kind);
+      return true;
+    });
+    menu->buttons[kind] = button;
+    menu->column->insert(button);
+    y += kButtonH + kButtonGap;
+  }
+
+  // The carousel of the maker's apps stands in the column, its bottom at 496, a little narrowed.
+  if ((menu->carousel = createCarousel())) {
+    menu->carousel->setReferencePoint(engine::RefPoint::BottomCenter);
+    menu->carousel->xScale = 0.75f;
+    menu->carousel->yScale = 0.9f;
+    menu->carousel->x = cx;
+    menu->carousel->y = 496;
+    menu->column->insert(menu->carousel);
+  }
+  menu->column->y = -20;
+
+  // The more-apps button in the bottom-left corner, after 600 ms.
+  if ((menu->moreAppsButton = createMoreAppsButton())) {
+    menu->moreAppsButton->setReferencePoint(engine::RefPoint::BottomLeft);
+    menu->moreAppsButton->x = 2;
+    menu->moreAppsButton->y = sh;
+    menu->moreAppsButton->isVisible = false;
+    menu->insert(menu->moreAppsButton);
+    std::weak_ptr<engine::DisplayObject> button = menu->moreAppsButton;
+    engine::performWithDelay(600, [button] {
+      if (auto b = button.lock()) b->isVisible = true;
+    });
   }
   return menu;
 }

@@ -1,0 +1,85 @@
+#include "game/category_session.h"
+
+#include <algorithm>
+
+#include "content/catalogue.h"
+#include "engine/animation.h"
+#include "game/completed_screen.h"
+#include "game/question_screen.h"
+#include "screens/top_bar.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+#include "ui/t_general.h"
+
+namespace glimora {
+
+void animateSlides(const engine::ObjectPtr& out, const engine::ObjectPtr& in, const std::string& direction,
+                   std::function<void()> onComplete) {
+  const float dx = direction == "right" ? sw : -sw;
+  if (in) {
+    engine::TweenParams p{.time = kSlideMs, .easing = engine::Easing::OutBack, .x = in->x - dx};
+    if (!out && onComplete) p.onComplete = onComplete;
+    engine::tweenFrom(in, std::move(p));
+  }
+  if (out) {
+    std::weak_ptr<engine::DisplayObject> weak = out;
+    engine::tweenTo(out, {.time = kSlideMs,
+                          .easing = engine::Easing::OutBack,
+                          .x = out->x + dx,
+                          .onComplete = [weak, onComplete] {
+                            if (auto o = weak.lock()) o->removeSelf();
+                            if (onComplete) onComplete();
+                          }});
+  }
+}
+
+void CategorySession::nextQuestion() {
+  if (isRemoved()) return;
+  currentWord = std::max(1, db().getScore(category));
+  engine::GroupPtr next;
+  if (currentWord > categoryLength(category)) {
+    theWordKey.clear();
+    next = newCompletedGroup({.category = category,
+                              .parentG = std::static_pointer_cast<CategorySession>(shared_from_this())});
+  } else if (auto info = lookupLevel(category, currentWord, language)) {
+    theWordKey = info->wordKey;
+    next = newQuestionGroup({.word = info->word,
+                             .wordKey = info->wordKey,
+                             .category = category,
+                             .categoryLength = info->categoryLength,
+                             .number = currentWord,
+                             .level = currentWord,
+                             .letters = info->letters,
+                             .creditName = info->credit.name,
+                             .creditSite = info->credit.site});
+  }
+  if (!next) return;  // a level the catalogue lacks: stay on the screen we have
+  prev = q;
+  q = next;
+  insert(q);
+  std::weak_ptr<CategorySession> weak = std::static_pointer_cast<CategorySession>(shared_from_this());
+  animateSlides(prev, q, "left", [weak, outgoing = prev.get()] {
+    if (auto s = weak.lock(); s && s->prev.get() == outgoing) s->prev.reset();
+  });
+}
+
+std::shared_ptr<CategorySession> showCategory(const CategoryArgs& args) {
+  engine::timerPool().cancelAll();
+  trackEvent("showCategory_" + args.category, "game");
+  trackEvent("showCategory", "game");
+  if (auto* bar = topBar()) bar->setMode("quiz");
+
+  auto session = std::make_shared<CategorySession>();
+  session->name = "cat";
+  session->category = args.category;
+  std::weak_ptr<CategorySession> weak = session;
+  options().nextQuestion = [weak] {
+    if (auto s = weak.lock()) s->nextQuestion();
+  };
+  session->nextQuestion();
+  return session;
+}
+
+}  // namespace glimora

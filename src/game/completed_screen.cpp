@@ -1,0 +1,138 @@
+#include "game/completed_screen.h"
+
+#include <cmath>
+
+#include "platform/services.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "sound/t_sound.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+#include "ui/t_general.h"
+
+namespace glimora {
+
+namespace {
+
+// A text over a black copy `drop` units lower, centred on the group's origin.
+engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
+                              float shadowAlpha) {
+  auto g = engine::Group::create();
+  auto shadow = engine::Text::create(text, font, size);
+  shadow->setFillColor({0, 0, 0});
+  shadow->alpha = shadowAlpha;
+  shadow->x = 0;
+  shadow->y = drop;
+  g->insert(shadow);
+  auto t = engine::Text::create(text, font, size);
+  t->x = 0;
+  t->y = 0;
+  g->insert(t);
+  return g;
+}
+
+// A plate with a caption; sinks 4 units while pressed and calls `act` on release.
+engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale, engine::GroupPtr caption,
+                             std::function<void()> act) {
+  auto button = engine::Group::create();
+  if (auto plate = engine::Image::create(image, w, h)) {
+    plate->x = 0;
+    plate->y = 0;
+    button->insert(plate);
+  }
+  scaleToBox(caption, std::floor(w * 0.85f), std::floor(h * 0.8f));
+  caption->y = -2;
+  button->insert(caption);
+  button->xScale = button->yScale = scale;
+  button->addTouchListener([act = std::move(act)](const engine::TouchEvent& e) {
+    return touchPop(e, 4, act, true);
+  });
+  return button;
+}
+
+}  // namespace
+
+void CompletedGroup::resetCategory() {
+  trackEvent("categoryReset", "game");
+  db().updateScore(category, 1, true);
+}
+
+bool CompletedGroup::restart() {
+  if (restarted || isRemoved()) return false;
+  restarted = true;
+  resetCategory();
+  if (options().nextQuestion) options().nextQuestion();
+  return true;
+}
+
+void CompletedGroup::openLink() {
+  if (auto* urls = platform::services().urls) urls->open(options().completedMoreAppsButtonLink);
+  trackEvent("checkMoreApps", "completed");
+}
+
+std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
+  auto g = std::make_shared<CompletedGroup>();
+  g->name = "completed";
+  g->category = args.category;
+  g->parentG = args.parentG;
+  std::weak_ptr<CompletedGroup> weak = g;
+
+  playFX("final_screen");
+  trackEvent("completedGategory", "game");
+  trackEvent("completedGategory_" + args.category, "game");
+  db().unlock("completed_" + args.category);
+
+  // Nothing beneath the screen can be touched; the top bar lies above and stays usable.
+  g->insert(createTouchCancelPlate());
+
+  auto headline = shadowedText(makeUppercase(lang.get("completed_category_headline")), options().headlineFont, 44, 4,
+                               0.8f);
+  scaleToBox(headline, std::floor(sw * 0.9f));
+  headline->x = cx;
+  headline->y = 130;
+  g->insert(headline);
+
+  const std::string bodyText = lang.get("completed_category_full");
+  auto body = engine::Group::create();
+  WrapStyle style{.font = options().appFont, .size = 28, .maxWidth = 260, .lineHeight = 36};
+  if (auto shadow = autoWrappedText(bodyText, {.font = style.font,
+                                               .size = 28,
+                                               .color = {0, 0, 0},
+                                               .maxWidth = 260,
+                                               .lineHeight = 36})) {
+    shadow->alpha = 0.6f;
+    shadow->y = 4;
+    body->insert(shadow);
+  }
+  if (auto text = autoWrappedText(bodyText, style)) body->insert(text);
+  scaleToBox(body, {}, 190);
+  body->x = cx;
+  body->y = 265;
+  g->insert(body);
+
+  float y = 410;
+  if (!options().completedMoreAppsButtonLink.empty()) {
+    auto caption = shadowedText(makeUppercase(lang.get("completed_category_full_button")), options().headlineFont, 36,
+                                3, 0.4f);
+    g->linkButton = plateButton("images/hintsmenu_button.png", 256, 64, 1, caption, [weak] {
+      if (auto c = weak.lock()) c->openLink();
+    });
+    g->linkButton->name = "completed_link";
+    g->linkButton->x = cx;
+    g->linkButton->y = y;
+    g->insert(g->linkButton);
+    y += 72;
+  }
+  auto caption = shadowedText(makeUppercase(lang.get("completed_category_resetbutton")), options().headlineFont, 32, 2,
+                              0.8f);
+  g->restartButton = plateButton("images/button_orange.png", 248, 56, 0.8f, caption, [weak] {
+    if (auto c = weak.lock()) c->restart();
+  });
+  g->restartButton->name = "completed_restart";
+  g->restartButton->x = cx;
+  g->restartButton->y = y;
+  g->insert(g->restartButton);
+  return g;
+}
+
+}  // namespace glimora

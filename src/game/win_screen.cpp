@@ -1,0 +1,290 @@
+#include "game/win_screen.h"
+
+#include <cmath>
+
+#include "engine/animation.h"
+#include "engine/runtime.h"
+#include "game/question_screen.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+#include "ui/t_general.h"
+
+namespace glimora {
+
+namespace {
+
+// Heights of the overlay's rows.
+constexpr float kPraiseY = 118, kPraiseLineY = 182, kTilesY = 252, kBonusY = 350, kButtonY = 478;
+const float kFitWidth = std::floor(sw * 0.8f);
+
+// The text over a black copy `drop` units lower, both centred on the group's origin.
+engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop) {
+  auto g = engine::Group::create();
+  auto shadow = engine::Text::create(text, font, size);
+  shadow->setFillColor({0, 0, 0});
+  shadow->x = 0;
+  shadow->y = drop;
+  g->insert(shadow);
+  auto t = engine::Text::create(text, font, size);
+  t->x = 0;
+  t->y = 0;
+  g->insert(t);
+  return g;
+}
+
+// Wraps `inner` so that a pop (which ends at scale 1) keeps the inner fitting.
+engine::GroupPtr holder(const engine::GroupPtr& inner, float x, float y) {
+  auto g = engine::Group::create();
+  g->insert(inner);
+  g->x = x;
+  g->y = y;
+  return g;
+}
+
+// From transparent at a tenth of its size to opaque at full size, elastic.
+void pop(const engine::ObjectPtr& obj, double delay, double time) {
+  obj->alpha = 0;
+  obj->xScale = obj->yScale = 0.1f;
+  engine::tweenTo(obj, {.time = time, .delay = delay, .easing = engine::Easing::OutElastic, .xScale = 1.0f,
+                        .yScale = 1.0f});
+  engine::tweenTo(obj, {.time = time / 2, .delay = delay, .easing = engine::Easing::OutQuad, .alpha = 1.0f});
+}
+
+engine::GroupPtr wrappedBlock(const std::string& text) {
+  return autoWrappedText(text, {.font = options().appFont, .size = 24, .maxWidth = 280, .lineHeight = 32});
+}
+
+std::string keyWith(const std::string& prefix, int lo, int hi) { return prefix + std::to_string(randomInt(lo, hi)); }
+
+}  // namespace
+
+WinGroup::~WinGroup() {
+  if (keyHandler_) engine::runtime().removeKeyHandler(keyHandler_);
+}
+
+engine::GroupPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
+  auto g = engine::Group::create();
+  g->name = "bonus_" + kind;
+  float x = 0;
+  if (auto icon = engine::Image::create("images/bonus_icon_" + kind + ".png", 64, 64)) {
+    icon->setReferencePoint(engine::RefPoint::CenterLeft);
+    icon->x = 0;
+    icon->y = 0;
+    g->insert(icon);
+  }
+  x += 68;
+  auto times = engine::Text::create("x", options().headlineFont, 22);
+  times->setReferencePoint(engine::RefPoint::CenterLeft);
+  times->x = x;
+  times->y = 4;
+  g->insert(times);
+  x += times->width() + 4;
+  auto count = engine::Text::create(std::to_string(amount), options().headlineFont, 42);
+  count->setReferencePoint(engine::RefPoint::CenterLeft);
+  count->x = x;
+  count->y = 0;
+  g->insert(count);
+  return g;
+}
+
+bool WinGroup::pressNext() {
+  if (nextPressed || isRemoved()) return false;
+  nextPressed = true;
+  auto q = screen.lock();  // keep the screen alive through the move
+  if (options().nextQuestion) options().nextQuestion();
+  if (q) q->animateOut();
+  return true;
+}
+
+bool showWinGroup(QuestionScreen& q) {
+  Options& o = options();
+  if (o.hintpopper) {
+    engine::timerPool().cancel(o.hintpopper);
+    o.hintpopper = 0;
+  }
+  if (q.isRemoved() || o.currentSlideType == "mainmenu") return false;
+
+  auto win = std::make_shared<WinGroup>();
+  win->name = "winGroup";
+  win->screen = std::static_pointer_cast<QuestionScreen>(q.shared_from_this());
+  std::weak_ptr<WinGroup> weak = win;
+
+  auto plate = createTouchCancelPlate();
+  plate->setFillColor({0, 0, 0});
+  plate->alpha = 0.8f;
+  win->insert(plate);
+  animateAlpha(win, WinGroup::kUnitMs, 1, 0);
+
+  // Praise word and praise line.
+  win->praiseKey = keyWith("wintext_", 1, 10);
+  auto praise = shadowedText(makeUppercase(lang.get(win->praiseKey)), o.headlineFont, 80, 6);
+  scaleToBox(praise, kFitWidth);
+  win->praise = holder(praise, cx, kPraiseY);
+  win->praise->name = "win_praise";
+  win->insert(win->praise);
+  pop(win->praise, 200, WinGroup::kUnitMs);
+
+  win->praiseLineKey = keyWith("wintext_long_", 1, 10);
+  auto line = shadowedText(makeUppercase(lang.get(win->praiseLineKey)), o.headlineFont, 32, 4);
+  scaleToBox(line, kFitWidth);
+  win->praiseLine = holder(line, cx, kPraiseLineY);
+  win->praiseLine->name = "win_praiseline";
+  win->insert(win->praiseLine);
+  pop(win->praiseLine, 480, WinGroup::kUnitMs);
+
+  // The solved word, tile by tile; a space keeps its place but stays invisible.
+  win->tiles = engine::Group::create();
+  win->tiles->name = "win_tiles";
+  std::vector<std::pair<engine::ObjectPtr, bool>> made;
+  if (q.wc) {
+    for (size_t i = 0; i < q.wordArray.size(); ++i) {
+      auto tile = q.wc->createTile(
+          {.value = q.wordArray[i], .number = static_cast<int>(i) + 1, .fixed = true, .winDisplay = true});
+      if (!tile) continue;
+      tile->alpha = 0;
+      win->tiles->insert(tile);
+      made.emplace_back(tile, q.wordArray[i] != " ");
+    }
+  }
+  centreOnOrigin(*win->tiles);
+  scaleToBox(win->tiles, kFitWidth);
+  win->tiles->x = cx;
+  win->tiles->y = kTilesY;
+  win->insert(win->tiles);
+  for (size_t i = 0; i < made.size(); ++i) {
+    auto& [tile, shown] = made[i];
+    if (!shown) continue;
+    const float fx = tile->xScale, fy = tile->yScale;
+    tile->xScale = fx * 0.2f;
+    tile->yScale = fy * 0.2f;
+    engine::tweenTo(tile, {.time = 200,
+                           .delay = 720 + 50.0 * static_cast<double>(i + 1),
+                           .easing = engine::Easing::OutExpo,
+                           .xScale = fx,
+                           .yScale = fy,
+                           .alpha = 1.0f});
+  }
+
+  // The bonus block.
+  auto block = engine::Group::create();
+  q.noLevelBonus = true;
+  q.isLevelBonus = false;
+  if (q.categoryIsComplete) {
+    win->bonusTextKey = "win_coinbonus_alreadycomplete";
+    if (auto text = wrappedBlock(lang.get(win->bonusTextKey))) {
+      text->alpha = 0.8f;
+      block->insert(text);
+    }
+  } else {
+    const auto it = o.levels.find(q.category);
+    if (it != o.levels.end()) {
+      for (size_t k = 0; k < it->second.size(); ++k) {
+        const int entry = it->second[k];
+        if (entry == q.level) {
+          q.isLevelBonus = true;
+          q.levelBonusStep = static_cast<int>(k) + 1;
+          q.noLevelBonus = false;
+          break;
+        }
+        if (entry > q.level) {
+          q.isLevelBonus = false;
+          q.levelBonusStep = static_cast<int>(k) + 1;
+          q.nextLevel = entry;
+          q.noLevelBonus = false;
+          break;
+        }
+      }
+    }
+    if (q.isLevelBonus) {
+      win->bonusTextKey = "win_bonus_headline";
+      auto headline = engine::Text::create(makeUppercase(lang.get(win->bonusTextKey)), o.headlineFont, 32);
+      headline->x = 0;
+      headline->y = -30;
+      block->insert(headline);
+      const size_t step = static_cast<size_t>(q.levelBonusStep);
+      const LevelBonus row = step <= o.levelBonuses.size() ? o.levelBonuses[step - 1] : o.levelBonusStandard;
+      std::vector<engine::GroupPtr> icons;
+      // The counters rise now, before the block shows; silently: the overlay is the reward.
+      if (row.reveals > 0) {
+        icons.push_back(win->createBonusGroup("reveals", row.reveals));
+        db().changeReveals(row.reveals, true);
+      }
+      if (row.bombs > 0) {
+        icons.push_back(win->createBonusGroup("bombs", row.bombs));
+        db().changeBombs(row.bombs, true);
+      }
+      if (icons.size() == 1) {
+        icons[0]->x = -icons[0]->width() / 2;
+      } else if (icons.size() == 2) {
+        icons[0]->x = -4 - icons[0]->width();
+        icons[1]->x = 4;
+      }
+      for (auto& icon : icons) {
+        icon->y = 26;
+        block->insert(icon);
+      }
+    } else if (q.noLevelBonus) {
+      win->bonusTextKey = keyWith("wintext_long_", 1, 10);
+      if (auto text = wrappedBlock(lang.get(win->bonusTextKey))) block->insert(text);
+    } else {
+      const int left = q.nextLevel - q.level;
+      std::string text;
+      if (left == 1) {
+        win->bonusTextKey = keyWith("win_coinbonus_noreward_oneleft_", 1, 3);
+        text = lang.get(win->bonusTextKey);
+      } else {
+        win->bonusTextKey = keyWith("win_coinbonus_noreward_", 1, 5);
+        text = replaceAll(lang.get(win->bonusTextKey), "XNUMBERX", std::to_string(left));
+      }
+      if (auto t = wrappedBlock(text)) block->insert(t);
+    }
+  }
+  win->bonusBlock = holder(block, cx, kBonusY);
+  win->bonusBlock->name = "win_bonus";
+  win->insert(win->bonusBlock);
+  pop(win->bonusBlock, 3 * WinGroup::kUnitMs, 2 * WinGroup::kUnitMs);
+
+  // The next-word button: sinks while pressed, works once, plays no sound.
+  auto button = engine::Group::create();
+  button->name = "win_next";
+  if (auto img = engine::Image::create("images/button_orange.png", 248, 56)) {
+    img->x = 0;
+    img->y = 0;
+    button->insert(img);
+  }
+  auto label = shadowedText(makeUppercase(lang.get("win_nextwordbutton")), o.headlineFont, 44, 2);
+  scaleToBox(label, 220, 44);
+  label->y = -2;
+  button->insert(label);
+  button->x = cx;
+  button->y = kButtonY;
+  button->addTouchListener([weak, restY = kButtonY](const engine::TouchEvent& e) {
+    auto w = weak.lock();
+    if (!w || w->nextPressed) return true;
+    if (e.phase == engine::TouchPhase::Began) {
+      e.target->y = restY + 4;
+      return true;
+    }
+    e.target->y = restY;
+    if (e.phase == engine::TouchPhase::Ended) w->pressNext();
+    return true;
+  });
+  win->nextButton = button;
+  win->insert(button);
+  pop(button, 4 * WinGroup::kUnitMs, 2 * WinGroup::kUnitMs);
+
+  win->keyHandler_ = engine::runtime().addKeyHandler([weak](const engine::KeyEvent& k) {
+    if (k.key != "Return" && k.key != "Keypad Enter") return false;
+    auto w = weak.lock();
+    // Like a finger, Enter finds the button only once it has begun to show.
+    return w && !w->isRemoved() && w->nextButton->worldAlpha() > 0 && w->pressNext();
+  });
+
+  q.winGroup = win;
+  q.insert(win);
+  return true;
+}
+
+}  // namespace glimora
