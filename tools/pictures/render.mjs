@@ -110,7 +110,8 @@ async function renderWord({ key, icon, out, tmp, override = {}, greyBackdrop = f
 
   const grid = detailGrid(big.px, big.w, big.h, { bg: colours.mean });
   const win = S / o.zoom / grid.scale;
-  const prefer = [((bb.x0 + bb.x1) / 2) / grid.scale, ((bb.y0 + bb.y1) / 2) / grid.scale];
+  // Lean a little towards the top, where animals and plants keep their faces and flowers.
+  const prefer = [(bb.x0 + bb.x1) / 2 / grid.scale, (bb.y0 * 0.65 + bb.y1 * 0.35) / grid.scale];
   const reach = Math.max(bb.x1 - bb.x0, bb.y1 - bb.y0) / 2 / grid.scale;
   const best = bestWindow(grid, win, { prefer, reach });
   const detail = best

@@ -60,7 +60,7 @@ function shrink(px, w, h, f, bg) {
 
 // Per-cell detail and coverage. `step` is the analysis sampling (render pixels per sample),
 // `cell` the number of samples per grid cell.
-export function detailGrid(px, w, h, { bg = [200, 200, 200], step = 2, cell = 4, outlineWeight = 0.3 } = {}) {
+export function detailGrid(px, w, h, { bg = [200, 200, 200], step = 2, cell = 4, outlineWeight = 0.15, soft = 40 } = {}) {
   const { sw, sh, rgb, a } = shrink(px, w, h, step, bg);
   const gw = Math.floor(sw / cell);
   const gh = Math.floor(sh / cell);
@@ -89,6 +89,10 @@ export function detailGrid(px, w, h, { bg = [200, 200, 200], step = 2, cell = 4,
           at(x - 1, y - 1, c) - 2 * at(x, y - 1, c) - at(x + 1, y - 1, c);
         g += Math.sqrt(gx * gx + gy * gy);
       }
+      // Soft shading is everywhere in this artwork and tells nothing; crisp edges (an eye, a
+      // stripe, a seam) are what make a close-up readable, so only the part above `soft` counts.
+      g = Math.max(0, g - soft);
+      if (g === 0) continue;
       const weight = amin > 0.97 ? 1 : outlineWeight;
       const cx = Math.floor(x / cell);
       const cy = Math.floor(y / cell);
@@ -126,7 +130,7 @@ function integral(v, gw, gh) {
 // Picks the square window of `win` cells whose mean detail is highest among the windows that are
 // well covered by the object. Returns the window centre in grid cells, or null for an empty grid.
 // A mild pull towards `prefer` (the object's centre) keeps ties from drifting to a corner.
-export function bestWindow(grid, win, { prefer = null, reach = 1, minCover = 0.85, coverShare = 0.75, pull = 0.15 } = {}) {
+export function bestWindow(grid, win, { prefer = null, reach = 1, minCover = 0.85, coverShare = 0.75, pull = 0.3 } = {}) {
   const { gw, gh, detail, cover } = grid;
   const k = Math.max(1, Math.min(Math.round(win), gw, gh));
   const sumD = integral(detail, gw, gh);

@@ -33,10 +33,10 @@ function hueDistance(a, b) {
 export function backdrop(key, object = { hue: 0, sat: 0 }, o = {}) {
   const h0 = hashKey(key);
   let hue = o.hue ?? h0 % 360;
-  if (o.hue === undefined && object.sat > 0.25 && hueDistance(hue, object.hue) < 50) hue = (hue + 150) % 360;
+  if (o.hue === undefined && object.sat > 0.25 && hueDistance(hue, object.hue) < 70) hue = (hue + 150) % 360;
   const sat = o.sat ?? 0.22 + ((h0 >>> 9) % 100) / 100 * 0.2;
   const light = hsl(hue, sat, 0.84);
-  const dark = hsl(hue + 12, sat * 1.1, 0.52);
+  const dark = hsl(hue + 12, sat * 1.1, 0.6);
   return { hue, light, dark, mean: light.map((v, i) => Math.round((v * 2 + dark[i]) / 3)), seed: h0 % 100000 };
 }
 
@@ -46,7 +46,7 @@ const at = (x, y) => `${x < 0 ? '-' : '+'}${Math.abs(r(x))}${y < 0 ? '-' : '+'}$
 // Builds the ImageMagick argument list. `obj` is the raw straight-alpha RGBA file of the rendered
 // object (`w` x `h`), placed with its top left at (`ox`, `oy`) in the scene; `box` is the object's
 // tight box in scene pixels; `crops` are the three squares from planCrops; `out` the three paths.
-export function sceneCommand({ objFile, w, h, ox, oy, box, scene: S, colours, crops, out, size = 440, quality = 85, grain = 0.75 }) {
+export function sceneCommand({ objFile, w, h, ox, oy, box, scene: S, colours, crops, out, size = 440, quality = 85, grain = 0.75, vignette = 0.3 }) {
   const bw = box.x1 - box.x0;
   const cx = (box.x0 + box.x1) / 2;
   // Shadows are blurred at a quarter of the scene size: the result is soft anyway and four times
@@ -81,11 +81,14 @@ export function sceneCommand({ objFile, w, h, ox, oy, box, scene: S, colours, cr
     '(', '-size', `${w}x${h}`, '-depth', '8', `rgba:${objFile}`, ')',
     '-geometry', at(ox, oy), '-compose', 'over', '-composite',
     '-write', 'mpr:scene',
+    // Lens fall-off: quadratic, so the middle stays bright and only the corners darken.
+    '(', '-size', `${size}x${size}`, '-define', `gradient:radii=${r(size / Math.SQRT2)},${r(size / Math.SQRT2)}`,
+    'radial-gradient:black-white', '-evaluate', 'pow', '2', '-evaluate', 'multiply', `${vignette}`, '-negate',
+    '-write', 'mpr:vignette', '+delete', ')',
   ];
   // Vignette and grain are the camera's, so each photograph gets its own.
   const lens = (i) => [
-    '(', '-size', `${size}x${size}`, '-define', `gradient:radii=${r(size * 0.78)},${r(size * 0.78)}`,
-    'radial-gradient:white-gray72', ')', '-compose', 'multiply', '-composite',
+    'mpr:vignette', '-compose', 'multiply', '-composite',
     '(', '-size', `${size}x${size}`, 'xc:gray50', '-seed', `${colours.seed * 3 + i}`,
     '-attenuate', `${grain}`, '+noise', 'Gaussian', '-colorspace', 'gray', '-blur', '0x0.45', ')',
     '-compose', 'softlight', '-composite',
