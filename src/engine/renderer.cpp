@@ -348,6 +348,14 @@ SDL_Surface* SdlRenderer::readPixels() {
   return s;
 }
 
+Color SdlRenderer::pixelAt(int x, int y) {
+  Uint32 px = 0;
+  const SDL_Rect r{x, y, 1, 1};
+  if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color{0, 0, 0};
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) return Color{0, 0, 0};
+  return Color{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+}
+
 bool SdlRenderer::savePng(const std::string& file) {
   SDL_Surface* s = readPixels();
   if (!s) return false;

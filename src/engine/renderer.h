@@ -43,6 +43,9 @@ class SdlRenderer : public Renderer {
   bool savePng(const std::string& file);
   bool saveJpeg(const std::string& file, int quality = 90);
 
+  // The colour drawn at output pixel (x, y) (black outside).
+  Color pixelAt(int x, int y);
+
   int pixelWidth() const;
   int pixelHeight() const;
   SDL_Renderer* sdl() const { return renderer_; }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/renderer.h"
+#include "support/engine_fixture.h"
+
+using engine::Color;
+
+namespace {
+
+// Draws the stage at 2x (640 x 1136) with the software renderer and reads pixels back.
+class Rendering : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    renderer = engine::SdlRenderer::offscreen(640, 1136);
+    ASSERT_NE(renderer, nullptr);
+  }
+  Color at(float cx, float cy) {  // content units
+    renderer->drawStage(*stage());
+    return renderer->pixelAt(static_cast<int>(cx * 2), static_cast<int>(cy * 2));
+  }
+  std::shared_ptr<engine::Rect> rect(float x, float y, float w, float h, Color c, float radius = 0) {
+    auto r = engine::Rect::create(w, h, radius);
+    r->setReferencePoint(engine::RefPoint::TopLeft);
+    r->x = x;
+    r->y = y;
+    r->setFillColor(c);
+    stage()->insert(r);
+    return r;
+  }
+  std::unique_ptr<engine::SdlRenderer> renderer;
+};
+
+const Color kRed{255, 0, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+
+TEST_F(Rendering, ContentIsStretchedToTheOutputPerAxis) {
+  rect(160, 284, 160, 284, kRed);  // the bottom-right quarter
+  EXPECT_EQ(at(170, 290), kRed);
+  EXPECT_EQ(at(150, 290), kBlack);
+  EXPECT_EQ(at(170, 280), kBlack);
+  EXPECT_EQ(renderer->pixelAt(639, 1135), kRed);
+
+  // A window of another aspect stretches each axis by its own factor.
+  auto wide = engine::SdlRenderer::offscreen(320, 284);
+  wide->drawStage(*stage());
+  EXPECT_EQ(wide->pixelAt(165, 145), kRed);
+  EXPECT_EQ(wide->pixelAt(155, 145), kBlack);
+  EXPECT_EQ(wide->pixelAt(165, 139), kBlack);
+}
+
+TEST_F(Rendering, LaterObjectsDrawOverEarlierOnesAndAlphaBlends) {
+  rect(0, 0, 100, 100, kRed);
+  auto top = rect(50, 0, 100, 100, kBlue);
+  EXPECT_EQ(at(75, 50), kBlue);
+  top->alpha = 0.5f;
+  const Color c = at(75, 50);
+  EXPECT_NEAR(c.r, 128, 2);
+  EXPECT_NEAR(c.b, 128, 2);
+  top->isVisible = false;
+  EXPECT_EQ(at(75, 50), kRed);
+}
+
+TEST_F(Rendering, FillOpacityAndStroke) {
+  auto r = rect(100, 100, 100, 100, kRed);
+  r->fillAlpha = 0;
+  r->strokeWidth = 4;
+  r->strokeColor = kBlue;
+  EXPECT_EQ(at(150, 150), kBlack);  // no fill
+  EXPECT_EQ(at(100, 150), kBlue);   // on the edge
+}
+
+TEST_F(Rendering, RoundedCornersStayEmpty) {
+  rect(100, 100, 100, 100, kRed, 30);
+  EXPECT_EQ(at(102, 102), kBlack);  // inside the square's corner, outside the rounding
+  EXPECT_EQ(at(150, 150), kRed);
+  EXPECT_EQ(at(150, 101), kRed);    // the straight edge is full
+}
+
+TEST_F(Rendering, RotatedRectCoversItsTurnedArea) {
+  auto r = rect(160, 284, 200, 20, kRed);
+  r->setReferencePoint(engine::RefPoint::Center);
+  r->rotation = 90;
+  EXPECT_EQ(at(160, 284 + 80), kRed);
+  EXPECT_EQ(at(160 + 80, 284), kBlack);
+}
+
+TEST_F(Rendering, ClippingGroupsHideWhatLiesOutside) {
+  auto g = engine::Group::create();
+  g->x = 100;
+  g->y = 100;
+  g->clips = true;
+  g->clipRect = {0, 0, 50, 50};
+  stage()->insert(g);
+  auto r = engine::Rect::create(200, 200);
+  r->setReferencePoint(engine::RefPoint::TopLeft);
+  r->setFillColor(kRed);
+  g->insert(r);
+  EXPECT_EQ(at(120, 120), kRed);
+  EXPECT_EQ(at(170, 120), kBlack);
+  EXPECT_EQ(at(120, 170), kBlack);
+}
+
+TEST_F(Rendering, TextIsDrawnInItsTint) {
+  auto t = engine::Text::create("MMMM", "Helvetica", 40);
+  t->x = 160;
+  t->y = 284;
+  t->setFillColor({0, 255, 0});
+  stage()->insert(t);
+  renderer->drawStage(*stage());
+  // Somewhere across the middle of the text there must be solid green pixels.
+  int green = 0;
+  const auto b = t->worldBounds();
+  for (int x = static_cast<int>(b.xMin * 2); x < static_cast<int>(b.xMax * 2); ++x)
+    if (renderer->pixelAt(x, 284 * 2) == Color{0, 255, 0}) ++green;
+  EXPECT_GT(green, 10);
+}
+
+TEST_F(Rendering, ScreenshotIsTheContentAreaAtTwiceItsSize) {
+  rect(0, 0, 320, 568, kBlue);
+  const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-shot.png";
+  ASSERT_TRUE(engine::saveContentPng(file.string()));
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 640);
+  EXPECT_EQ(s->h, 1136);
+  SDL_FreeSurface(s);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(engine::saveContentPng("/no/such/folder/shot.png"));
+}
+
+}  // namespace
