@@ -523,7 +523,9 @@ void QuestionScreen::showWord(const std::string& key) {
   });
 }
 
-bool QuestionScreen::showWinGroup() { return glimora::showWinGroup(*this); }
+bool QuestionScreen::showWinGroup() {
+  return openWinOverlay ? openWinOverlay(*this) : glimora::showWinGroup(*this);
+}
 
 void QuestionScreen::animateOut() {
   engine::tweenTo(shared_from_this(), {.time = 200, .alpha = 0.0f});

@@ -6,6 +6,7 @@
 // frees everything at once. Timers and tweens hold the screen weakly as well.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,7 +168,9 @@ class QuestionScreen : public engine::Group {
   bool typeCharacter(const std::string& text);
   bool backspace();
 
-  bool showWinGroup();   // the win overlay
+  bool showWinGroup();   // the win overlay, through openWinOverlay
+  // What showWinGroup opens; the win overlay unless a test listens in.
+  std::function<bool(QuestionScreen&)> openWinOverlay;
   void animateOut();     // fades the screen out over 200 ms
   void showTutorial();
 
