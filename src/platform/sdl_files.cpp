@@ -29,6 +29,7 @@ fs::path defaultDocuments() {
   if (char* pref = SDL_GetPrefPath("Glimora", "Glimora")) {
     fs::path p(pref);
     SDL_free(pref);
+    if (!p.has_filename()) p = p.parent_path();  // SDL ends it with a separator
     return p;
   }
   spdlog::warn("files: no preference path ({}), using a temporary documents folder", SDL_GetError());

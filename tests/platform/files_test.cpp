@@ -144,4 +144,17 @@ TEST_F(FilesTest, FoldersComeFromTheRootAndTheDocumentsFolder) {
   EXPECT_EQ(moved.dir(Dir::Data), documents / "data");
   EXPECT_TRUE(fs::is_directory(documents / "docs" / "tmp"));
   EXPECT_EQ(moved.path("images/a.png", Dir::Resource), documents / "assets" / "images/a.png");
+
+  // Without a documents folder of its own the game uses SDL's per-user folder, made on demand.
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", (documents / "xdg").c_str(), 1);
+  platform::SdlFiles user;
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(user.dir(Dir::Documents), documents / "xdg" / "Glimora" / "Glimora");
+  EXPECT_TRUE(user.writeWhole("s.cfg", "sound=1"));
+  EXPECT_EQ(user.readWhole("s.cfg", Dir::Documents), "sound=1");
 }
