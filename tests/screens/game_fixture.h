@@ -1,0 +1,142 @@
+// Plays the real game like a person: a fresh install (empty documents folder) with the real word
+// catalogue and texts, under the virtual clock. Touches land at world positions of named objects.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/catalogue.h"
+#include "engine/animation.h"
+#include "engine/runtime.h"
+#include "game/category_session.h"
+#include "game/completed_screen.h"
+#include "game/question_screen.h"
+#include "game/tutorial.h"
+#include "game/win_screen.h"
+#include "screens/main_menu.h"
+#include "screens/top_bar.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+#include "store/t_db.h"
+#include "support/services_fixture.h"
+#include "texts/t_texts.h"
+
+namespace glimora::testing {
+
+class GameFixture : public ServicesFixture {
+ protected:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  void TearDown() override {
+    shutDown();
+    ServicesFixture::TearDown();
+  }
+
+  // Starts the game and waits until the launch picture has faded.
+  void start() {
+    startGame();
+    advance(700);
+  }
+
+  void advance(double ms) { engine::runtime().advance(ms); }
+  void touch(engine::TouchPhase phase, float x, float y) {
+    engine::runtime().queueTouch({phase, x, y, 1});
+    advance(kFrameMs);
+  }
+  void tap(float x, float y) {
+    touch(engine::TouchPhase::Began, x, y);
+    touch(engine::TouchPhase::Ended, x, y);
+  }
+  void tapOn(const engine::ObjectPtr& obj) {
+    ASSERT_TRUE(obj);
+    const auto b = obj->worldBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+  void key(const std::string& name, const std::string& text = "") {
+    engine::runtime().queueKey({name, text});
+    advance(kFrameMs);
+  }
+
+  std::shared_ptr<MainMenu> menu() { return mg ? std::dynamic_pointer_cast<MainMenu>(mg->main) : nullptr; }
+  std::shared_ptr<CategorySession> session() {
+    return mg ? std::dynamic_pointer_cast<CategorySession>(mg->cat) : nullptr;
+  }
+  std::shared_ptr<QuestionScreen> question() {
+    auto s = session();
+    return s ? std::dynamic_pointer_cast<QuestionScreen>(s->q) : nullptr;
+  }
+  std::shared_ptr<WinGroup> winOverlay() {
+    auto q = question();
+    return q ? std::dynamic_pointer_cast<WinGroup>(q->winGroup) : nullptr;
+  }
+
+  // From the main menu into the category, past the slide.
+  void play() {
+    tapOn(menu()->buttons.at("play"));
+    advance(kSlideMs + 50);
+  }
+  // Taps through whatever tutorial lies over the current question screen.
+  void skipTutorial() {
+    auto q = question();
+    for (int i = 0; i < 5 && q && q->tut && !q->tut->isRemoved(); ++i) tap(cx, 300);
+    advance(450);
+  }
+  // Types the current word on the physical keyboard (never-typed characters are pre-filled).
+  void typeWord() {
+    auto q = question();
+    ASSERT_TRUE(q);
+    for (const std::string& ch : splitCharacters(q->wordNoSpace)) key(makeUppercase(ch), ch);
+  }
+  // Types the word and waits for the win overlay's whole entrance.
+  void solve() {
+    auto q = question();
+    ASSERT_TRUE(q);
+    typeWord();
+    ASSERT_TRUE(q->isSolved) << q->word;
+    advance(40.0 * static_cast<double>(q->wordArray.size()) + 800 + 2400 + 50);
+  }
+  void pressNext() {
+    auto w = winOverlay();
+    ASSERT_TRUE(w);
+    tapOn(w->nextButton);
+    advance(kSlideMs + 50);
+  }
+
+  static engine::Group& asGroup(const engine::ObjectPtr& o) { return dynamic_cast<engine::Group&>(*o); }
+
+  // Every text under `root` (trimmed of the padding that wrapped lines carry), front to back.
+  static void texts(const engine::ObjectPtr& root, std::vector<std::string>& out) {
+    if (!root || !root->isVisible) return;
+    if (root->kind() == engine::Kind::Text) {
+      std::string t = static_cast<engine::Text&>(*root).text();
+      const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+      if (a != std::string::npos) out.push_back(t.substr(a, b - a + 1));
+    } else if (root->kind() == engine::Kind::Group) {
+      for (const auto& c : static_cast<engine::Group&>(*root).children()) texts(c, out);
+    }
+  }
+  static std::string joinedTexts(const engine::ObjectPtr& root) {
+    std::vector<std::string> all;
+    texts(root, all);
+    std::string s;
+    for (const auto& t : all) s += (s.empty() ? "" : " ") + t;
+    return s;
+  }
+
+  int eventCount(const std::string& event) {
+    return static_cast<int>(std::count(analytics.events.begin(), analytics.events.end(), event));
+  }
+  int soundCount(const std::string& sound) {
+    return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
+      return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
+    }));
+  }
+};
+
+}  // namespace glimora::testing
