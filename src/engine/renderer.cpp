@@ -27,8 +27,9 @@ struct SdlRenderer::Frame {
 
 namespace {
 
-constexpr size_t kTextCacheSoftLimit = 512;
-constexpr uint64_t kTextCacheKeepFrames = 120;
+constexpr size_t kCacheSoftLimit = 512;
+constexpr size_t kCacheSoftBytes = size_t{64} << 20;
+constexpr uint64_t kCacheKeepFrames = 120;
 
 bool axisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f; }
 
@@ -44,25 +45,39 @@ SDL_Vertex vertex(const Affine& m, float x, float y, SDL_Color c, float u = 0, f
   return out;
 }
 
-// Outline of a (rounded) rectangle grown by `grow` on every side; always 4 * (n + 1) points so
-// that an outer and an inner outline pair up into a stroke ring.
-std::vector<SDL_FPoint> outline(float w, float h, float r, float grow, int n) {
-  std::vector<SDL_FPoint> pts;
-  pts.reserve(static_cast<size_t>(4 * (n + 1)));
-  const float rr = std::max(0.0f, r + grow);
-  const float x0 = -grow, y0 = -grow, x1 = w + grow, y1 = h + grow;
-  // corner centres, clockwise from top-left; each arc runs a quarter turn
-  const float cxs[4] = {x0 + rr, x1 - rr, x1 - rr, x0 + rr};
-  const float cys[4] = {y0 + rr, y0 + rr, y1 - rr, y1 - rr};
-  const float pi = std::numbers::pi_v<float>;
-  for (int c = 0; c < 4; ++c) {
-    const float start = pi + static_cast<float>(c) * pi / 2;
-    for (int i = 0; i <= n; ++i) {
-      const float a = start + (pi / 2) * static_cast<float>(i) / static_cast<float>(n);
-      pts.push_back({cxs[c] + rr * std::cos(a), cys[c] + rr * std::sin(a)});
+// A rounded rectangle with its stroke as an anti-aliased picture, for a box of w x h content
+// units drawn at kx, ky pixels per unit. The picture covers the box grown by `grow` units on
+// each side; the stroke straddles the edge.
+SDL_Surface* shapeSurface(int pw, int ph, float kx, float ky, float grow, float w, float h, float r, float sw,
+                          Color fill, float fillA, Color stroke, float strokeA) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const float k = (kx + ky) / 2;  // pixels per unit, for the edge's softness
+  const float hw = w / 2, hh = h / 2, rr = std::min({r, hw, hh});
+  const float swPx = sw * k;
+  for (int j = 0; j < ph; ++j) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + j * s->pitch);
+    const float v = -grow + (static_cast<float>(j) + 0.5f) / ky - hh;
+    for (int i = 0; i < pw; ++i) {
+      const float u = -grow + (static_cast<float>(i) + 0.5f) / kx - hw;
+      const float qx = std::fabs(u) - (hw - rr), qy = std::fabs(v) - (hh - rr);
+      const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+      const float d = (outside + std::min(std::max(qx, qy), 0.0f) - rr) * k;  // signed, in pixels
+      const float af = std::clamp(0.5f - d, 0.0f, 1.0f) * fillA;
+      const float as = sw > 0 ? std::clamp(0.5f - (std::fabs(d) - swPx / 2), 0.0f, 1.0f) * strokeA : 0.0f;
+      const float a = as + af * (1 - as);
+      Uint32 px = 0;
+      if (a > 0) {
+        auto mix = [&](uint8_t sc, uint8_t fc) {
+          return static_cast<Uint32>(std::lround((sc * as + fc * af * (1 - as)) / a)) & 0xFF;
+        };
+        px = (static_cast<Uint32>(std::lround(a * 255)) << 24) | (mix(stroke.r, fill.r) << 16) |
+             (mix(stroke.g, fill.g) << 8) | mix(stroke.b, fill.b);
+      }
+      row[i] = px;
     }
   }
-  return pts;
+  return s;
 }
 
 void fillPolygon(SDL_Renderer* r, const Affine& m, const std::vector<SDL_FPoint>& pts, SDL_Color c) {
@@ -73,25 +88,6 @@ void fillPolygon(SDL_Renderer* r, const Affine& m, const std::vector<SDL_FPoint>
   std::vector<int> idx;
   idx.reserve((pts.size() - 2) * 3);
   for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
-}
-
-void fillRing(SDL_Renderer* r, const Affine& m, const std::vector<SDL_FPoint>& outer,
-              const std::vector<SDL_FPoint>& inner, SDL_Color c) {
-  const int n = static_cast<int>(std::min(outer.size(), inner.size()));
-  if (n < 3) return;
-  std::vector<SDL_Vertex> v;
-  v.reserve(static_cast<size_t>(2 * n));
-  for (int i = 0; i < n; ++i) {
-    v.push_back(vertex(m, outer[static_cast<size_t>(i)].x, outer[static_cast<size_t>(i)].y, c));
-    v.push_back(vertex(m, inner[static_cast<size_t>(i)].x, inner[static_cast<size_t>(i)].y, c));
-  }
-  std::vector<int> idx;
-  idx.reserve(static_cast<size_t>(6 * n));
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    idx.insert(idx.end(), {2 * i, 2 * j, 2 * i + 1, 2 * i + 1, 2 * j, 2 * j + 1});
-  }
   SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
@@ -147,6 +143,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool sof
   }
   std::unique_ptr<SdlRenderer> out(new SdlRenderer());
   out->renderer_ = r;
+  SDL_RendererInfo info;
+  out->software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   return out;
 }
@@ -167,15 +165,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
   std::unique_ptr<SdlRenderer> out(new SdlRenderer());
   out->renderer_ = r;
   out->surface_ = s;
+  out->software_ = true;
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   return out;
 }
 
 SdlRenderer::~SdlRenderer() {
   if (runtime().renderer() == this) runtime().setRenderer(nullptr);
-  for (auto& [k, t] : images_)
-    if (t) SDL_DestroyTexture(t);
-  for (auto& [k, e] : texts_)
+  for (auto& [k, p] : images_) {
+    if (p.tex) SDL_DestroyTexture(p.tex);
+    if (p.surface) SDL_FreeSurface(p.surface);
+  }
+  for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -215,17 +216,7 @@ void SdlRenderer::drawStage(const Group& stage) {
   drawObject(stage, f);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
-  // Forget text textures that have not been shown for a while.
-  if (texts_.size() > kTextCacheSoftLimit) {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-      if (it->second.used + kTextCacheKeepFrames < frameNo_) {
-        SDL_DestroyTexture(it->second.tex);
-        it = texts_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  trimCache();
 }
 
 void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
@@ -250,90 +241,198 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
       if (g.clips) SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
       break;
     }
-    case Kind::Image: {
-      const auto& img = static_cast<const Image&>(o);
-      if (SDL_Texture* t = imageTexture(img.resolvedPath()))
-        drawTexture(renderer_, t, f.m, img.width(), img.height(), colorOf(img.fillColor(), alpha));
-      break;
-    }
-    case Kind::Text: {
-      const auto& txt = static_cast<const Text&>(o);
-      if (txt.text().empty()) break;
-      const int px = std::max(1, static_cast<int>(std::lround(txt.size() * sy_)));
-      int tw = 0, th = 0;
-      if (SDL_Texture* t = textTexture(txt, px, tw, th))
-        drawTexture(renderer_, t, f.m, txt.width(), txt.height(), colorOf(txt.fillColor(), alpha));
-      break;
-    }
-    case Kind::Rect: {
-      const auto& r = static_cast<const Rect&>(o);
-      const float w = r.width(), h = r.height();
-      const SDL_Color fill = colorOf(r.fillColor(), alpha * static_cast<float>(r.fillAlpha) / 255.0f);
-      const float pxRadius = r.cornerRadius() * std::max(sx_, sy_);
-      const int n = std::clamp(static_cast<int>(pxRadius / 2), 3, 16);
-      if (fill.a > 0) {
-        if (r.cornerRadius() <= 0 && axisAligned(f.m)) {
-          float x0, y0, x1, y1;
-          f.m.apply(0, 0, x0, y0);
-          f.m.apply(w, h, x1, y1);
-          const SDL_FRect rc{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-          SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
-          SDL_RenderFillRectF(renderer_, &rc);
-        } else {
-          fillPolygon(renderer_, f.m, outline(w, h, r.cornerRadius(), 0, r.cornerRadius() > 0 ? n : 1), fill);
-        }
-      }
-      if (r.strokeWidth > 0) {
-        const SDL_Color sc = colorOf(r.strokeColor, alpha * static_cast<float>(r.strokeAlpha) / 255.0f);
-        if (sc.a > 0) {
-          const int k = r.cornerRadius() > 0 ? n : 1;
-          const float half = r.strokeWidth / 2;
-          fillRing(renderer_, f.m, outline(w, h, r.cornerRadius(), half, k), outline(w, h, r.cornerRadius(), -half, k),
-                   sc);
-        }
-      }
-      break;
-    }
+    case Kind::Image: drawImage(static_cast<const Image&>(o), f.m, alpha); break;
+    case Kind::Text: drawText(static_cast<const Text&>(o), f.m, alpha); break;
+    case Kind::Rect: drawRect(static_cast<const Rect&>(o), f.m, alpha); break;
   }
 }
 
-SDL_Texture* SdlRenderer::imageTexture(const std::string& path) {
-  if (auto it = images_.find(path); it != images_.end()) return it->second;
-  SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
-  if (!t)
-    spdlog::warn("engine: cannot load image {}: {}", path, IMG_GetError());
-  else
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  images_[path] = t;  // a failure is remembered too: one console line per file
-  return t;
+namespace {
+// The integer pixel rectangle of an axis-aligned, unflipped box; false when flipped.
+bool pixelRect(const Affine& m, float x0, float y0, float x1, float y1, SDL_Rect& out) {
+  float ax, ay, bx, by;
+  m.apply(x0, y0, ax, ay);
+  m.apply(x1, y1, bx, by);
+  if (bx < ax || by < ay) return false;
+  const int ix = static_cast<int>(std::lround(ax)), iy = static_cast<int>(std::lround(ay));
+  out = SDL_Rect{ix, iy, static_cast<int>(std::lround(bx)) - ix, static_cast<int>(std::lround(by)) - iy};
+  return true;
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Text& txt, int px, int& tw, int& th) {
+void copyAt(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& dst, SDL_Color c) {
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+  SDL_RenderCopy(r, t, nullptr, &dst);
+}
+
+std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
+  std::string k;
+  for (long p : parts) {
+    k += std::to_string(p);
+    k += '|';
+  }
+  return k + tail;
+}
+}  // namespace
+
+void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
+  const Picture& pic = picture(img.resolvedPath());
+  if (!pic.tex) return;
+  const SDL_Color c = colorOf(img.fillColor(), alpha);
+  SDL_Rect dst;
+  // The software renderer scales slowly on every frame: scale once per size on screen instead.
+  if (software_ && pic.surface && axisAligned(m) && pixelRect(m, 0, 0, img.width(), img.height(), dst) && dst.w > 0 &&
+      dst.h > 0 && (dst.w != pic.surface->w || dst.h != pic.surface->h) && dst.w <= 4096 && dst.h <= 4096) {
+    const std::string key = keyOf({dst.w, dst.h}, "i|" + img.resolvedPath());
+    int w, h;
+    SDL_Texture* t = cached(key, w, h);
+    if (!t) {
+      SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, pic.surface->format->format);
+      if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0) t = remember(key, scaled);
+      else if (scaled) SDL_FreeSurface(scaled);
+    }
+    if (t) {
+      copyAt(renderer_, t, dst, c);
+      return;
+    }
+  }
+  drawTexture(renderer_, pic.tex, m, img.width(), img.height(), c);
+}
+
+void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
+  if (txt.text().empty()) return;
+  // Glyphs at the output's pixel scale, so they stay sharp however the window is stretched.
+  const int px = std::max(1, static_cast<int>(std::lround(txt.size() * sy_)));
   const std::string file = fonts::fileFor(txt.font());
-  std::string key = file;
-  key += '\x1f';
-  key += std::to_string(px);
-  key += '\x1f';
-  key += txt.text();
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.used = frameNo_;
-    tw = it->second.w;
-    th = it->second.h;
-    return it->second.tex;
+  const std::string key = keyOf({px}, "t|" + file + '\x1f' + txt.text());
+  int tw = 0, th = 0;
+  SDL_Texture* t = cached(key, tw, th);
+  if (!t) {
+    TTF_Font* font = fonts::open(file, px);
+    if (!font) return;
+    // Rendered white; the tint comes from the texture's colour mod.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    tw = s->w;
+    th = s->h;
+    t = remember(key, s);
+    if (!t) return;
   }
-  TTF_Font* font = fonts::open(file, px);
-  if (!font) return nullptr;
-  // Rendered white; the tint comes from the texture's colour mod.
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{255, 255, 255, 255});
-  if (!s) return nullptr;
+  const SDL_Color c = colorOf(txt.fillColor(), alpha);
+  SDL_Rect box;
+  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - tw) <= 2 &&
+      std::abs(box.h - th) <= 2) {
+    // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
+    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - tw) / 2, box.y + (box.h - th) / 2, tw, th}, c);
+    return;
+  }
+  drawTexture(renderer_, t, m, txt.width(), txt.height(), c);
+}
+
+void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
+  const float w = r.width(), h = r.height();
+  const float fillA = static_cast<float>(r.fillAlpha) / 255.0f;
+  const float strokeA = r.strokeWidth > 0 ? static_cast<float>(r.strokeAlpha) / 255.0f : 0.0f;
+  if (w <= 0 || h <= 0 || (fillA <= 0 && strokeA <= 0)) return;
+  if (r.cornerRadius() <= 0 && strokeA <= 0) {
+    const SDL_Color fill = colorOf(r.fillColor(), alpha * fillA);
+    if (axisAligned(m)) {
+      float x0, y0, x1, y1;
+      m.apply(0, 0, x0, y0);
+      m.apply(w, h, x1, y1);
+      const SDL_FRect rc{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+      SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+      // An opaque fill is a plain fill: blending it would cost the software renderer dearly.
+      if (fill.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRectF(renderer_, &rc);
+      if (fill.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+      fillPolygon(renderer_, m, {{0, 0}, {w, 0}, {w, h}, {0, h}}, fill);
+    }
+    return;
+  }
+  // Rounded or stroked: an anti-aliased picture made once for its size on screen.
+  const float kx = std::hypot(m.a, m.b), ky = std::hypot(m.c, m.d);
+  if (kx <= 0 || ky <= 0) return;
+  const float sw = r.strokeWidth > 0 ? r.strokeWidth : 0.0f;
+  const float grow = sw / 2 + 1.0f / std::min(kx, ky);
+  const int pw = static_cast<int>(std::ceil((w + 2 * grow) * kx)), ph = static_cast<int>(std::ceil((h + 2 * grow) * ky));
+  if (pw > 4096 || ph > 4096) return;
+  const Color fc = r.fillColor(), sc = r.strokeColor;
+  const std::string key = keyOf({pw, ph, std::lround(kx * 1000), std::lround(ky * 1000), std::lround(w * 100),
+                                 std::lround(h * 100), std::lround(r.cornerRadius() * 100), std::lround(sw * 100),
+                                 (fc.r << 16) | (fc.g << 8) | fc.b, r.fillAlpha, (sc.r << 16) | (sc.g << 8) | sc.b,
+                                 std::lround(strokeA * 255)},
+                                "r");
+  int tw, th;
+  SDL_Texture* t = cached(key, tw, th);
+  if (!t) {
+    SDL_Surface* s = shapeSurface(pw, ph, kx, ky, grow, w, h, r.cornerRadius(), sw, fc, fillA, sc, strokeA);
+    if (!s) return;
+    t = remember(key, s);
+    if (!t) return;
+  }
+  const Affine at = m * Affine{1, 0, 0, 1, -grow, -grow};
+  SDL_Rect dst;
+  const float rw = static_cast<float>(pw) / kx, rh = static_cast<float>(ph) / ky;
+  if (axisAligned(m) && pixelRect(at, 0, 0, rw, rh, dst)) {
+    copyAt(renderer_, t, SDL_Rect{dst.x, dst.y, pw, ph}, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
+    return;
+  }
+  drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
+}
+
+const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
+  if (auto it = images_.find(path); it != images_.end()) return it->second;
+  Picture pic;
+  if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (s) {
+      pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
+      if (pic.tex) SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+      if (software_ && pic.tex)
+        pic.surface = s;
+      else
+        SDL_FreeSurface(s);
+    }
+  }
+  if (!pic.tex) spdlog::warn("engine: cannot load image {}: {}", path, IMG_GetError());
+  return images_[path] = pic;  // a failure is remembered too: one console line per file
+}
+
+SDL_Texture* SdlRenderer::cached(const std::string& key, int& w, int& h) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return nullptr;
+  it->second.used = frameNo_;
+  w = it->second.w;
+  h = it->second.h;
+  return it->second.tex;
+}
+
+SDL_Texture* SdlRenderer::remember(const std::string& key, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  tw = s->w;
-  th = s->h;
+  CacheEntry e{t, s->w, s->h, frameNo_, static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4};
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  texts_[key] = TextEntry{t, tw, th, frameNo_};
+  cacheBytes_ += e.bytes;
+  cache_[key] = e;
   return t;
+}
+
+void SdlRenderer::trimCache() {
+  // Forget what has not been shown for a while once the cache grows large.
+  if (cache_.size() <= kCacheSoftLimit && cacheBytes_ <= kCacheSoftBytes) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.used + kCacheKeepFrames < frameNo_) {
+      SDL_DestroyTexture(it->second.tex);
+      cacheBytes_ -= it->second.bytes;
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 SDL_Surface* SdlRenderer::readPixels() {

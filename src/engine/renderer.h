@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/display.h"
+#include "engine/internal.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -49,25 +50,38 @@ class SdlRenderer : public Renderer {
   int pixelWidth() const;
   int pixelHeight() const;
   SDL_Renderer* sdl() const { return renderer_; }
-  size_t cachedTextTextures() const { return texts_.size(); }
+  size_t cachedTextures() const { return cache_.size(); }
 
  private:
   SdlRenderer() = default;
   struct Frame;
   void drawObject(const DisplayObject& o, const Frame& f);
-  SDL_Texture* imageTexture(const std::string& path);
-  SDL_Texture* textTexture(const Text& t, int px, int& tw, int& th);
+  struct Picture {
+    SDL_Surface* surface = nullptr;  // kept by the software renderer, to pre-scale from
+    SDL_Texture* tex = nullptr;
+  };
+  struct CacheEntry {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+    size_t bytes = 0;
+  };
+  const Picture& picture(const std::string& path);
+  void drawImage(const Image& img, const detail::Affine& m, float alpha);
+  void drawText(const Text& txt, const detail::Affine& m, float alpha);
+  void drawRect(const Rect& r, const detail::Affine& m, float alpha);
+  SDL_Texture* cached(const std::string& key, int& w, int& h);
+  SDL_Texture* remember(const std::string& key, SDL_Surface* s);  // takes the surface
+  void trimCache();
   SDL_Surface* readPixels();
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
-  std::map<std::string, SDL_Texture*> images_;
-  struct TextEntry {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    uint64_t used = 0;
-  };
-  std::map<std::string, TextEntry> texts_;
+  bool software_ = false;
+  std::map<std::string, Picture> images_;
+  // Textures made for one size on screen: texts, pre-scaled pictures, rounded rectangles.
+  std::map<std::string, CacheEntry> cache_;
+  size_t cacheBytes_ = 0;
   uint64_t frameNo_ = 0;
   float sx_ = 1, sy_ = 1;
 };
