@@ -1,8 +1,12 @@
 #include "app/harness.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   int code = 0;
   auto opts = app::parseLaunchOptions(argc, argv, code);
   if (!opts) return code;
-  return app::run(*opts);
+  app::setGameStart(glimora::startGame);
+  const int result = app::run(*opts);
+  glimora::shutDown();
+  return result;
 }
