@@ -1,6 +1,7 @@
 #include "shell/units.h"
 
 #include "engine/animation.h"
+#include "game/purchase_popup.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
 #include "store/t_db.h"
@@ -20,7 +21,10 @@ void loadPromo() {}
 void loadAlertPromo() {}
 void loadSharing() {}
 void loadPush() {}
-void loadProgressStore() { loadDb(); }
+void loadProgressStore() {
+  loadDb();
+  installPurchasePopup();  // hints added outside the win screen show the reward pop-up
+}
 void loadDeveloperTools() {}
 
 // The promotion feeds and the rating prompt arrive with their own units; until then these do nothing.
