@@ -49,13 +49,13 @@ median_ms() {
 }
 
 echo "== start-up: process start to first presented frame (median of $RUNS)"
-"$GAME" --exit-after-first-frame --documents "$work/docs" >/dev/null 2>&1  # first run writes the demo pictures
-game_ms=$(median_ms "$GAME" --exit-after-first-frame --documents "$work/docs")
+"$GAME" --demo --exit-after-first-frame --documents "$work/docs" >/dev/null 2>&1  # first run writes the demo pictures
+game_ms=$(median_ms "$GAME" --demo --exit-after-first-frame --documents "$work/docs")
 bare_ms=$(median_ms "$BARE")
 echo "game: $game_ms ms   bare SDL: $bare_ms ms   ratio: $(awk -v g="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", g/b}')"
 
 echo "== idle CPU of the demo window over $IDLE_SECONDS s"
-"$GAME" --documents "$work/docs" >/dev/null 2>&1 &
+"$GAME" --demo --documents "$work/docs" >/dev/null 2>&1 &
 game_pid=$!
 sleep 3  # start-up and the opening tween are over by then
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }

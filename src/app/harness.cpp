@@ -32,6 +32,11 @@ std::function<void()>& gameStart() {
   return f;
 }
 
+std::function<void()>& gameStop() {
+  static std::function<void()> f;
+  return f;
+}
+
 AppServices*& activeServices() {
   static AppServices* s = nullptr;
   return s;
@@ -212,6 +217,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--simulator", o.simulator, "Pass for the desktop simulator");
   auto* epochOpt = cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
   cli.add_option("--window", window, "Window size in pixels, WxH");
+  cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame, "Quit once the first frame is shown (benchmarks)");
   try {
     cli.parse(argc, argv);
@@ -230,6 +236,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
 }
 
 void setGameStart(std::function<void()> start) { gameStart() = std::move(start); }
+void setGameStop(std::function<void()> stop) { gameStop() = std::move(stop); }
 
 void fireSystemEvent(platform::SystemEvent e) {
   if (activeServices()) activeServices()->fire(e);
@@ -283,7 +290,7 @@ int run(const LaunchOptions& opts) {
       e.type = wakeEvent();
       SDL_PushEvent(&e);
     });
-    if (gameStart())
+    if (gameStart() && !opts.demo)
       gameStart()();
     else
       startDemo();
@@ -298,6 +305,7 @@ int run(const LaunchOptions& opts) {
       if (!opts.exitAfterFirstFrame) code = desktopLoop(win);
     }
     rt.setWakeHandler(nullptr);
+    if (gameStop() && !opts.demo) gameStop()();
     rt.reset();  // the game's objects go before the services they use
     rt.setRenderer(nullptr);
     activeServices() = nullptr;

@@ -23,6 +23,7 @@ struct LaunchOptions {
   std::optional<double> epoch;   // seconds; the system clock's start in headless runs
   int windowW = 0, windowH = 0;  // 0 = automatic
   std::vector<std::string> args; // the raw command line
+  bool demo = false;                 // show the engine demo even when the game is linked in
   bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
 };
 
@@ -33,8 +34,10 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
 const LaunchOptions& launchOptions();
 
 // What the binary starts once the engine and the services are up; the engine demo until the
-// game registers its start-up here (from a static registrar: the binary links all of the game).
+// game registers its start-up here (main does, before run).
 void setGameStart(std::function<void()> start);
+// Called when the run ends, while the engine and the services still exist (the game's shutDown).
+void setGameStop(std::function<void()> stop);
 void startDemo();
 
 // Delivers a system event (suspend, resume) to the device's listener of the running program.

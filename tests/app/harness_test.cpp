@@ -43,7 +43,7 @@ class Scratch {
 };
 
 int runGame(const Scratch& s, const std::string& args) {
-  const std::string cmd = std::string(GLIMORA_BINARY) + " --headless --documents " + (s / "docs").string() + " " + args;
+  const std::string cmd = std::string(GLIMORA_BINARY) + " --headless --demo --documents " + (s / "docs").string() + " " + args;
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
