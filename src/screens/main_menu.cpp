@@ -150,7 +150,9 @@ std::shared_ptr<MainMenu> createMainMenu() {
     menu->carousel->y = 496;
     menu->column->insert(menu->carousel);
   }
-  menu->column->y = -20;
+  // The column keeps its first button clear of the top bar (60 units): a lift of 20 would slide
+  // the play button under the bar.
+  menu->column->y = 0;
 
   // The more-apps button in the bottom-left corner, after 600 ms.
   if ((menu->moreAppsButton = createMoreAppsButton())) {

@@ -15,11 +15,11 @@ TEST_F(MainMenuTest, FreshInstallShowsFourButtonsAndLevelOne) {
   EXPECT_EQ(m->shownLevel, 1);
   EXPECT_NE(joinedTexts(m->levelBadge).find("1"), std::string::npos);
   EXPECT_NE(joinedTexts(m->levelBadge).find(makeUppercase(lang.get("level"))), std::string::npos);
-  // One column, 16 units between buttons, its top 70 units down before the column's lift of 20.
+  // One column, 16 units between buttons, its top 70 units down, clear of the top bar.
   float lastBottom = -1;
   for (const auto& kind : m->buttonKinds) {
     const auto b = m->buttons.at(kind)->child(0)->worldBounds();  // the button's picture
-    if (lastBottom < 0) EXPECT_NEAR(b.yMin, 50, 0.5) << kind;
+    if (lastBottom < 0) EXPECT_NEAR(b.yMin, 70, 0.5) << kind;
     else EXPECT_NEAR(b.yMin - lastBottom, 16, 0.5) << kind;
     EXPECT_NEAR((b.xMin + b.xMax) / 2, cx, 0.5) << kind;
     lastBottom = b.yMax;
