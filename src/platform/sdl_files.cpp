@@ -27,10 +27,10 @@ fs::path defaultRoot() {
 
 fs::path defaultDocuments() {
   if (char* pref = SDL_GetPrefPath("Glimora", "Glimora")) {
-    fs::path p(pref);
+    std::string text(pref);
     SDL_free(pref);
-    if (!p.has_filename()) p = p.parent_path();  // SDL ends it with a separator
-    return p;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();  // SDL ends it with a separator
+    return fs::path(text);
   }
   spdlog::warn("files: no preference path ({}), using a temporary documents folder", SDL_GetError());
   std::error_code ec;
