@@ -19,7 +19,8 @@ std::string picture() {
   if (!std::filesystem::exists(file)) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<Uint32*>(s->pixels);
-    for (int i = 0; i < 128 * 128; ++i) px[i] = SDL_MapRGBA(s->format, Uint8(i % 251), Uint8(i / 128), 200, 255);
+    for (int i = 0; i < 128 * 128; ++i)
+      px[i] = SDL_MapRGBA(s->format, Uint8(i % 251), Uint8(i / 128), 200, 255);
     IMG_SavePNG(s, file.string().c_str());
     SDL_FreeSurface(s);
   }
@@ -38,21 +39,29 @@ void buildScene(bool rotated, bool faded) {
     stage->insert(group);
     ++made;
     while (made < 60 * (g + 1)) {
-      const float x = static_cast<float>((made * 37) % 300 + 10), y = static_cast<float>((made * 53) % 540 + 14);
+      const float x = static_cast<float>((made * 37) % 300 + 10),
+                  y = static_cast<float>((made * 53) % 540 + 14);
       engine::ObjectPtr o;
       switch (made % 6) {
         case 0:
         case 1:
           if (texts < 50) {
-            o = engine::Text::create("Word " + std::to_string(made), made % 2 ? "Helvetica" : "Curse Casual JVE", 18);
+            o = engine::Text::create("Word " + std::to_string(made),
+                                     made % 2 ? "Helvetica" : "Curse Casual JVE", 18);
             ++texts;
             break;
           }
           [[fallthrough]];
         case 2:
-        case 3: o = engine::Image::create(pic, 48, 48); break;
-        case 4: o = engine::Rect::create(60, 30); break;
-        default: o = engine::Rect::create(70, 40, 10); break;
+        case 3:
+          o = engine::Image::create(pic, 48, 48);
+          break;
+        case 4:
+          o = engine::Rect::create(60, 30);
+          break;
+        default:
+          o = engine::Rect::create(70, 40, 10);
+          break;
       }
       o->x = x;
       o->y = y;
@@ -72,7 +81,8 @@ void frameOf300Objects(benchmark::State& state) {
     r->drawStage(*stage);
     benchmark::DoNotOptimize(r->pixelAt(320, 568));
   }
-  state.SetLabel(std::string(state.range(0) ? "some rotated" : "axis-aligned") + (state.range(1) ? ", faded" : ""));
+  state.SetLabel(std::string(state.range(0) ? "some rotated" : "axis-aligned") +
+                 (state.range(1) ? ", faded" : ""));
   engine::runtime().reset();
 }
 // {rotated, faded}: the plain screen is the goal's case; the others show what turns and fades cost.

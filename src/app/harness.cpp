@@ -45,7 +45,8 @@ AppServices*& activeServices() {
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 || b <= 0)
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
+      b <= 0)
     return false;
   w = a;
   h = b;
@@ -93,7 +94,8 @@ bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
   auto& rt = engine::runtime();
   float x, y;
   switch (ev.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+      return false;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
       toContent(win, ev.button.x, ev.button.y, x, y);
@@ -114,7 +116,7 @@ bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const auto phase = ev.type == SDL_FINGERDOWN   ? engine::TouchPhase::Began
+      const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
                          : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
                                                    : engine::TouchPhase::Moved;
       // Finger ids start above the mouse's id 1.
@@ -127,19 +129,29 @@ bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: fireSystemEvent(platform::SystemEvent::Suspend); break;
-        case SDL_WINDOWEVENT_RESTORED: fireSystemEvent(platform::SystemEvent::Resume); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          fireSystemEvent(platform::SystemEvent::Suspend);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          fireSystemEvent(platform::SystemEvent::Resume);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (mouseDown) rt.queueTouch({engine::TouchPhase::Cancelled, 0, 0, 1});
           mouseDown = false;
           break;
-        default: break;
+        default:
+          break;
       }
       rt.invalidate();
       break;
-    case SDL_APP_WILLENTERBACKGROUND: fireSystemEvent(platform::SystemEvent::Suspend); break;
-    case SDL_APP_DIDENTERFOREGROUND: fireSystemEvent(platform::SystemEvent::Resume); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      fireSystemEvent(platform::SystemEvent::Suspend);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      fireSystemEvent(platform::SystemEvent::Resume);
+      break;
+    default:
+      break;
   }
   return true;
 }
@@ -199,7 +211,9 @@ int runScript(const LaunchOptions& o, AppServices& services) {
 
 }  // namespace
 
-const LaunchOptions& launchOptions() { return current(); }
+const LaunchOptions& launchOptions() {
+  return current();
+}
 
 std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exitCode) {
   LaunchOptions o;
@@ -207,18 +221,22 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   CLI::App cli{"Glimora, the picture-word puzzle game"};
   std::string devicePixels, window;
   double epoch = 0;
-  cli.add_flag("--headless", o.headless, "No window: dummy video, software renderer, silent audio, virtual clock");
+  cli.add_flag("--headless", o.headless,
+               "No window: dummy video, software renderer, silent audio, virtual clock");
   cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
   cli.add_option("--documents", o.documents, "Documents folder");
-  cli.add_option("--platform", o.platform, "Platform to pass for")->check(CLI::IsMember({"ios", "android", "desktop"}));
+  cli.add_option("--platform", o.platform, "Platform to pass for")
+      ->check(CLI::IsMember({"ios", "android", "desktop"}));
   cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
   cli.add_option("--device-model", o.deviceModel, "Device model name");
   cli.add_option("--locale", o.locale, "Locale, e.g. de or de_DE");
   cli.add_flag("--simulator", o.simulator, "Pass for the desktop simulator");
-  auto* epochOpt = cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
+  auto* epochOpt =
+      cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
   cli.add_option("--window", window, "Window size in pixels, WxH");
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
-  cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame, "Quit once the first frame is shown (benchmarks)");
+  cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
+               "Quit once the first frame is shown (benchmarks)");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
@@ -235,8 +253,12 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   return o;
 }
 
-void setGameStart(std::function<void()> start) { gameStart() = std::move(start); }
-void setGameStop(std::function<void()> stop) { gameStop() = std::move(stop); }
+void setGameStart(std::function<void()> start) {
+  gameStart() = std::move(start);
+}
+void setGameStop(std::function<void()> stop) {
+  gameStop() = std::move(stop);
+}
 
 void fireSystemEvent(platform::SystemEvent e) {
   if (activeServices()) activeServices()->fire(e);

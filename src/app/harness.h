@@ -13,16 +13,16 @@ namespace app {
 
 struct LaunchOptions {
   bool headless = false;
-  std::string script;            // "" = none, "-" = standard input
-  std::string documents;         // "" = the platform's default
+  std::string script;                // "" = none, "-" = standard input
+  std::string documents;             // "" = the platform's default
   std::string platform = "desktop";  // ios | android | desktop
   int devicePixelsW = 640, devicePixelsH = 1136;
-  std::string deviceModel;       // "" = the platform's default
-  std::string locale;            // "" = the system's
+  std::string deviceModel;  // "" = the platform's default
+  std::string locale;       // "" = the system's
   bool simulator = false;
-  std::optional<double> epoch;   // seconds; the system clock's start in headless runs
-  int windowW = 0, windowH = 0;  // 0 = automatic
-  std::vector<std::string> args; // the raw command line
+  std::optional<double> epoch;       // seconds; the system clock's start in headless runs
+  int windowW = 0, windowH = 0;      // 0 = automatic
+  std::vector<std::string> args;     // the raw command line
   bool demo = false;                 // show the engine demo even when the game is linked in
   bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
 };

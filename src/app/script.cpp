@@ -44,9 +44,12 @@ std::vector<std::string> characters(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     size_t n = 1;
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     out.push_back(s.substr(i, n));
     i += n;
   }
@@ -56,12 +59,17 @@ std::vector<std::string> characters(const std::string& s) {
 // The key name a physical keyboard reports for a typed character (SDL style: letters upper case).
 std::string keyNameOf(const std::string& ch) {
   if (ch == " ") return "Space";
-  if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') return std::string(1, static_cast<char>(ch[0] - 'a' + 'A'));
+  if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z')
+    return std::string(1, static_cast<char>(ch[0] - 'a' + 'A'));
   return ch;
 }
 
-ScriptRunner::Result ok() { return {}; }
-ScriptRunner::Result error(std::string m) { return {ScriptRunner::Status::Error, std::move(m)}; }
+ScriptRunner::Result ok() {
+  return {};
+}
+ScriptRunner::Result error(std::string m) {
+  return {ScriptRunner::Status::Error, std::move(m)};
+}
 
 }  // namespace
 
@@ -118,8 +126,10 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   if (cmd == "key") {
     if (!needArgs(1)) return error("key needs one key name");
     std::string text;
-    if (w[1].size() == 1) text = w[1];
-    else if (w[1] == "Space") text = " ";
+    if (w[1].size() == 1)
+      text = w[1];
+    else if (w[1] == "Space")
+      text = " ";
     rt.queueKey({w[1], text});
     rt.advance(kFrameMs);
     return ok();
@@ -137,7 +147,8 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "suspend" || cmd == "resume") {
     if (!needArgs(0)) return error(cmd + " takes no arguments");
-    if (systemEvent) systemEvent(cmd == "suspend" ? platform::SystemEvent::Suspend : platform::SystemEvent::Resume);
+    if (systemEvent)
+      systemEvent(cmd == "suspend" ? platform::SystemEvent::Suspend : platform::SystemEvent::Resume);
     rt.advance(kFrameMs);
     return ok();
   }

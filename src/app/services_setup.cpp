@@ -26,7 +26,8 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Analytics> analytics;
 };
 
-AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer) : impl_(std::make_unique<Impl>()) {
+AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer)
+    : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
   std::optional<std::filesystem::path> documents;
   if (!opts.documents.empty()) documents = std::filesystem::path(opts.documents);
@@ -69,8 +70,12 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   sv.analytics = s.analytics.get();
 }
 
-AppServices::~AppServices() { platform::services() = platform::Services{}; }
+AppServices::~AppServices() {
+  platform::services() = platform::Services{};
+}
 
-void AppServices::fire(platform::SystemEvent e) { impl_->device->fire(e); }
+void AppServices::fire(platform::SystemEvent e) {
+  impl_->device->fire(e);
+}
 
 }  // namespace app

@@ -17,14 +17,22 @@ double ease(Easing e, double t) {
   using E = tweeny::easing;
   const float p = static_cast<float>(t);
   switch (e) {
-    case Easing::Linear: return t;
-    case Easing::InQuad: return E::quadraticIn.run(p, 0.0, 1.0);
-    case Easing::OutQuad: return E::quadraticOut.run(p, 0.0, 1.0);
-    case Easing::InOutQuad: return E::quadraticInOut.run(p, 0.0, 1.0);
-    case Easing::OutExpo: return E::exponentialOut.run(p, 0.0, 1.0);
-    case Easing::OutBack: return E::backOut.run(p, 0.0, 1.0);
-    case Easing::OutBounce: return E::bounceOut.run(p, 0.0, 1.0);
-    case Easing::OutElastic: return E::elasticOut.run(p, 0.0, 1.0);
+    case Easing::Linear:
+      return t;
+    case Easing::InQuad:
+      return E::quadraticIn.run(p, 0.0, 1.0);
+    case Easing::OutQuad:
+      return E::quadraticOut.run(p, 0.0, 1.0);
+    case Easing::InOutQuad:
+      return E::quadraticInOut.run(p, 0.0, 1.0);
+    case Easing::OutExpo:
+      return E::exponentialOut.run(p, 0.0, 1.0);
+    case Easing::OutBack:
+      return E::backOut.run(p, 0.0, 1.0);
+    case Easing::OutBounce:
+      return E::bounceOut.run(p, 0.0, 1.0);
+    case Easing::OutElastic:
+      return E::elasticOut.run(p, 0.0, 1.0);
   }
   return t;
 }
@@ -39,12 +47,18 @@ enum Prop { PX, PY, PXScale, PYScale, PRotation, PAlpha, PCount };
 
 float& field(DisplayObject& o, int p) {
   switch (p) {
-    case PX: return o.x;
-    case PY: return o.y;
-    case PXScale: return o.xScale;
-    case PYScale: return o.yScale;
-    case PRotation: return o.rotation;
-    default: return o.alpha;
+    case PX:
+      return o.x;
+    case PY:
+      return o.y;
+    case PXScale:
+      return o.xScale;
+    case PYScale:
+      return o.yScale;
+    case PRotation:
+      return o.rotation;
+    default:
+      return o.alpha;
   }
 }
 
@@ -152,10 +166,13 @@ void cancelTweens(const DisplayObject* obj) {
 }
 
 size_t activeTweenCount() {
-  return static_cast<size_t>(std::count_if(st().tweens.begin(), st().tweens.end(), [](auto& t) { return !t->dead; }));
+  return static_cast<size_t>(
+      std::count_if(st().tweens.begin(), st().tweens.end(), [](auto& t) { return !t->dead; }));
 }
 
-void performWithDelay(double ms, std::function<void()> fn) { addTimer({}, false, ms, std::move(fn), 1); }
+void performWithDelay(double ms, std::function<void()> fn) {
+  addTimer({}, false, ms, std::move(fn), 1);
+}
 
 TimerId TimerPool::add(const std::string& name, double ms, std::function<void()> fn, int iterations) {
   return addTimer(name, true, ms, std::move(fn), iterations);

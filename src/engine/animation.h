@@ -20,10 +20,11 @@ double ease(Easing e, double t);
 using TweenId = uint64_t;
 
 struct TweenParams {
-  double time = 500;   // ms
-  double delay = 0;    // ms
+  double time = 500;  // ms
+  double delay = 0;   // ms
   Easing easing = Easing::Linear;
-  std::optional<float> x{}, y{}, xScale{}, yScale{}, rotation{}, alpha{};  // targets; unset ones are left alone
+  std::optional<float> x{}, y{}, xScale{}, yScale{}, rotation{},
+      alpha{};                         // targets; unset ones are left alone
   std::function<void()> onComplete{};  // not called when cancelled or when the object was removed
 };
 

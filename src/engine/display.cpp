@@ -72,15 +72,33 @@ DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setReferencePoint(RefPoint p) {
   switch (p) {
-    case RefPoint::TopLeft: anchorX = 0, anchorY = 0; break;
-    case RefPoint::TopCenter: anchorX = 0.5f, anchorY = 0; break;
-    case RefPoint::TopRight: anchorX = 1, anchorY = 0; break;
-    case RefPoint::CenterLeft: anchorX = 0, anchorY = 0.5f; break;
-    case RefPoint::Center: anchorX = 0.5f, anchorY = 0.5f; break;
-    case RefPoint::CenterRight: anchorX = 1, anchorY = 0.5f; break;
-    case RefPoint::BottomLeft: anchorX = 0, anchorY = 1; break;
-    case RefPoint::BottomCenter: anchorX = 0.5f, anchorY = 1; break;
-    case RefPoint::BottomRight: anchorX = 1, anchorY = 1; break;
+    case RefPoint::TopLeft:
+      anchorX = 0, anchorY = 0;
+      break;
+    case RefPoint::TopCenter:
+      anchorX = 0.5f, anchorY = 0;
+      break;
+    case RefPoint::TopRight:
+      anchorX = 1, anchorY = 0;
+      break;
+    case RefPoint::CenterLeft:
+      anchorX = 0, anchorY = 0.5f;
+      break;
+    case RefPoint::Center:
+      anchorX = 0.5f, anchorY = 0.5f;
+      break;
+    case RefPoint::CenterRight:
+      anchorX = 1, anchorY = 0.5f;
+      break;
+    case RefPoint::BottomLeft:
+      anchorX = 0, anchorY = 1;
+      break;
+    case RefPoint::BottomCenter:
+      anchorX = 0.5f, anchorY = 1;
+      break;
+    case RefPoint::BottomRight:
+      anchorX = 1, anchorY = 1;
+      break;
   }
 }
 
@@ -89,8 +107,12 @@ void DisplayObject::setFillColor(Color c) {
   detail::markDirty();
 }
 
-float DisplayObject::contentWidth() const { return width() * std::fabs(xScale); }
-float DisplayObject::contentHeight() const { return height() * std::fabs(yScale); }
+float DisplayObject::contentWidth() const {
+  return width() * std::fabs(xScale);
+}
+float DisplayObject::contentHeight() const {
+  return height() * std::fabs(yScale);
+}
 
 void DisplayObject::setDisplayWidth(float w) {
   if (width() > 0) xScale = w / width();
@@ -99,7 +121,9 @@ void DisplayObject::setDisplayHeight(float h) {
   if (height() > 0) yScale = h / height();
 }
 
-Bounds DisplayObject::worldBounds() const { return transformBounds(detail::worldTransform(*this), localBounds()); }
+Bounds DisplayObject::worldBounds() const {
+  return transformBounds(detail::worldTransform(*this), localBounds());
+}
 
 void DisplayObject::localToWorld(float lx, float ly, float& wx, float& wy) const {
   detail::worldTransform(*this).apply(lx, ly, wx, wy);
@@ -131,11 +155,15 @@ bool DisplayObject::worldVisible() const {
   return true;
 }
 
-void DisplayObject::markRemoved() { removed_ = true; }
+void DisplayObject::markRemoved() {
+  removed_ = true;
+}
 
 // ------------------------------------------------------------------ Group
 
-std::shared_ptr<Group> Group::create() { return std::make_shared<Group>(); }
+std::shared_ptr<Group> Group::create() {
+  return std::make_shared<Group>();
+}
 
 Group::~Group() {
   // Anyone still holding a child sees it as removed: its tweens end and it has no parent.
@@ -158,10 +186,16 @@ Bounds Group::childBounds() const {
   return out;
 }
 
-float Group::width() const { return childBounds().width(); }
-float Group::height() const { return childBounds().height(); }
+float Group::width() const {
+  return childBounds().width();
+}
+float Group::height() const {
+  return childBounds().height();
+}
 
-void Group::insert(ObjectPtr child) { insert(children_.size(), std::move(child)); }
+void Group::insert(ObjectPtr child) {
+  insert(children_.size(), std::move(child));
+}
 
 void Group::insert(size_t index, ObjectPtr child) {
   if (!child) return;
@@ -187,7 +221,8 @@ void Group::insert(size_t index, ObjectPtr child) {
 }
 
 bool Group::remove(const DisplayObject* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& c) { return c.get() == child; });
+  auto it =
+      std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& c) { return c.get() == child; });
   if (it == children_.end()) return false;
   ObjectPtr keep = std::move(*it);  // alive until the marks are done
   children_.erase(it);

@@ -23,7 +23,17 @@ struct Bounds {
   bool contains(float x, float y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
 };
 
-enum class RefPoint { TopLeft, TopCenter, TopRight, CenterLeft, Center, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class RefPoint {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  CenterLeft,
+  Center,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -32,9 +42,9 @@ class Group;
 
 struct TouchEvent {
   TouchPhase phase = TouchPhase::Began;
-  float x = 0, y = 0;            // content units
-  float xStart = 0, yStart = 0;  // where this touch began
-  int id = 0;                    // one id per finger / mouse button press
+  float x = 0, y = 0;               // content units
+  float xStart = 0, yStart = 0;     // where this touch began
+  int id = 0;                       // one id per finger / mouse button press
   DisplayObject* target = nullptr;  // the object whose listener is being called
 };
 // Returns true to consume the touch. The object that consumes "began" keeps the touch (focus):
@@ -49,20 +59,26 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual Kind kind() const = 0;
 
   // --- properties (public on purpose: the frame loop redraws after any event, timer or tween)
-  std::string name;       // optional, shows in dumps
-  float x = 0, y = 0;     // position of the anchor point in the parent's coordinates
+  std::string name;    // optional, shows in dumps
+  float x = 0, y = 0;  // position of the anchor point in the parent's coordinates
   float xScale = 1, yScale = 1;
-  float rotation = 0;     // degrees, clockwise
-  float alpha = 1;        // 0..1
+  float rotation = 0;  // degrees, clockwise
+  float alpha = 1;     // 0..1
   bool isVisible = true;
-  bool isHitTestable = false;  // true: takes touches even while fully transparent
+  bool isHitTestable = false;            // true: takes touches even while fully transparent
   float anchorX = 0.5f, anchorY = 0.5f;  // 0..1 of the local size; groups ignore it
 
   void setReferencePoint(RefPoint p);
-  void setFillColor(Color c);   // tint for images and texts, fill for rectangles
+  void setFillColor(Color c);  // tint for images and texts, fill for rectangles
   Color fillColor() const { return tint_; }
-  void translate(float dx, float dy) { x += dx; y += dy; }
-  void scale(float sx, float sy) { xScale *= sx; yScale *= sy; }
+  void translate(float dx, float dy) {
+    x += dx;
+    y += dy;
+  }
+  void scale(float sx, float sy) {
+    xScale *= sx;
+    yScale *= sy;
+  }
 
   // Unscaled local size (a group's is the size of its children's bounds).
   virtual float width() const = 0;
@@ -191,7 +207,9 @@ class Rect : public DisplayObject {
 };
 
 // Measures a single line of text in content units (same measure Text uses).
-struct TextSize { float width = 0, height = 0; };
+struct TextSize {
+  float width = 0, height = 0;
+};
 TextSize measureText(const std::string& text, const std::string& font, float size);
 
 }  // namespace engine

@@ -8,14 +8,20 @@ namespace engine {
 
 namespace {
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+double round2(double v) {
+  return std::round(v * 100.0) / 100.0;
+}
 
 const char* kindName(Kind k) {
   switch (k) {
-    case Kind::Group: return "group";
-    case Kind::Image: return "image";
-    case Kind::Text: return "text";
-    case Kind::Rect: return "rect";
+    case Kind::Group:
+      return "group";
+    case Kind::Image:
+      return "image";
+    case Kind::Text:
+      return "text";
+    case Kind::Rect:
+      return "rect";
   }
   return "?";
 }
@@ -56,6 +62,8 @@ nlohmann::ordered_json dumpStage() {
   return nlohmann::ordered_json{{"time", round2(runtime().now())}, {"objects", std::move(objects)}};
 }
 
-std::string dumpStageLine() { return dumpStage().dump(); }
+std::string dumpStageLine() {
+  return dumpStage().dump();
+}
 
 }  // namespace engine

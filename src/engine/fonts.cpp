@@ -23,7 +23,7 @@ namespace {
 struct State {
   bool mapLoaded = false;
   std::vector<std::pair<std::string, std::string>> map;  // name -> file, in file order
-  std::map<std::string, std::string> resolved;            // name -> absolute path
+  std::map<std::string, std::string> resolved;           // name -> absolute path
   std::map<std::pair<std::string, int>, TTF_Font*> open;
   std::set<std::string> broken;
 };
@@ -83,7 +83,8 @@ std::string fileFor(const std::string& name) {
     if (n == name && std::filesystem::is_regular_file(dir / f, ec)) found = (dir / f).string();
   }
   // A plain file name in the fonts folder works too.
-  if (found.empty() && !name.empty() && std::filesystem::is_regular_file(dir / name, ec)) found = (dir / name).string();
+  if (found.empty() && !name.empty() && std::filesystem::is_regular_file(dir / name, ec))
+    found = (dir / name).string();
   if (found.empty()) {
     if (!s.map.empty() && std::filesystem::is_regular_file(dir / s.map.front().second, ec))
       found = (dir / s.map.front().second).string();

@@ -19,9 +19,9 @@ namespace engine {
 using detail::Affine;
 
 struct SdlRenderer::Frame {
-  Affine m;          // object coordinates -> output pixels
-  float alpha = 1;   // effective opacity of the parent chain
-  SDL_Rect clip{};   // current clip in pixels
+  Affine m;         // object coordinates -> output pixels
+  float alpha = 1;  // effective opacity of the parent chain
+  SDL_Rect clip{};  // current clip in pixels
   bool clipped = false;
 };
 
@@ -31,7 +31,9 @@ constexpr size_t kCacheSoftLimit = 512;
 constexpr size_t kCacheSoftBytes = size_t{64} << 20;
 constexpr uint64_t kCacheKeepFrames = 120;
 
-bool axisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f; }
+bool axisAligned(const Affine& m) {
+  return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+}
 
 SDL_Color colorOf(Color c, float alpha) {
   return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)};
@@ -88,7 +90,8 @@ void fillPolygon(SDL_Renderer* r, const Affine& m, const std::vector<SDL_FPoint>
   std::vector<int> idx;
   idx.reserve((pts.size() - 2) * 3);
   for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 // Draws `tex` over the object's 0..w x 0..h area.
@@ -151,7 +154,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool sof
 
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
     spdlog::error("engine: cannot create a {}x{} surface: {}", w, h, SDL_GetError());
     return nullptr;
@@ -199,7 +203,9 @@ void SdlRenderer::draw(const Group& stage) {
   present();
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::present() {
+  SDL_RenderPresent(renderer_);
+}
 
 void SdlRenderer::drawStage(const Group& stage) {
   ++frameNo_;
@@ -241,9 +247,15 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
       if (g.clips) SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
       break;
     }
-    case Kind::Image: drawImage(static_cast<const Image&>(o), f.m, alpha); break;
-    case Kind::Text: drawText(static_cast<const Text&>(o), f.m, alpha); break;
-    case Kind::Rect: drawRect(static_cast<const Rect&>(o), f.m, alpha); break;
+    case Kind::Image:
+      drawImage(static_cast<const Image&>(o), f.m, alpha);
+      break;
+    case Kind::Text:
+      drawText(static_cast<const Text&>(o), f.m, alpha);
+      break;
+    case Kind::Rect:
+      drawRect(static_cast<const Rect&>(o), f.m, alpha);
+      break;
   }
 }
 
@@ -281,15 +293,18 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   const SDL_Color c = colorOf(img.fillColor(), alpha);
   SDL_Rect dst;
   // The software renderer scales slowly on every frame: scale once per size on screen instead.
-  if (software_ && pic.surface && axisAligned(m) && pixelRect(m, 0, 0, img.width(), img.height(), dst) && dst.w > 0 &&
-      dst.h > 0 && (dst.w != pic.surface->w || dst.h != pic.surface->h) && dst.w <= 4096 && dst.h <= 4096) {
+  if (software_ && pic.surface && axisAligned(m) && pixelRect(m, 0, 0, img.width(), img.height(), dst) &&
+      dst.w > 0 && dst.h > 0 && (dst.w != pic.surface->w || dst.h != pic.surface->h) && dst.w <= 4096 &&
+      dst.h <= 4096) {
     const std::string key = keyOf({dst.w, dst.h}, "i|" + img.resolvedPath());
     int w, h;
     SDL_Texture* t = cached(key, w, h);
     if (!t) {
       SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, pic.surface->format->format);
-      if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0) t = remember(key, scaled);
-      else if (scaled) SDL_FreeSurface(scaled);
+      if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0)
+        t = remember(key, scaled);
+      else if (scaled)
+        SDL_FreeSurface(scaled);
     }
     if (t) {
       copyAt(renderer_, t, dst, c);
@@ -356,14 +371,15 @@ void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
   if (kx <= 0 || ky <= 0) return;
   const float sw = r.strokeWidth > 0 ? r.strokeWidth : 0.0f;
   const float grow = sw / 2 + 1.0f / std::min(kx, ky);
-  const int pw = static_cast<int>(std::ceil((w + 2 * grow) * kx)), ph = static_cast<int>(std::ceil((h + 2 * grow) * ky));
+  const int pw = static_cast<int>(std::ceil((w + 2 * grow) * kx)),
+            ph = static_cast<int>(std::ceil((h + 2 * grow) * ky));
   if (pw > 4096 || ph > 4096) return;
   const Color fc = r.fillColor(), sc = r.strokeColor;
-  const std::string key = keyOf({pw, ph, std::lround(kx * 1000), std::lround(ky * 1000), std::lround(w * 100),
-                                 std::lround(h * 100), std::lround(r.cornerRadius() * 100), std::lround(sw * 100),
-                                 (fc.r << 16) | (fc.g << 8) | fc.b, r.fillAlpha, (sc.r << 16) | (sc.g << 8) | sc.b,
-                                 std::lround(strokeA * 255)},
-                                "r");
+  const std::string key = keyOf(
+      {pw, ph, std::lround(kx * 1000), std::lround(ky * 1000), std::lround(w * 100), std::lround(h * 100),
+       std::lround(r.cornerRadius() * 100), std::lround(sw * 100), (fc.r << 16) | (fc.g << 8) | fc.b,
+       r.fillAlpha, (sc.r << 16) | (sc.g << 8) | sc.b, std::lround(strokeA * 255)},
+      "r");
   int tw, th;
   SDL_Texture* t = cached(key, tw, th);
   if (!t) {
@@ -490,6 +506,8 @@ bool saveContentPng(const std::string& file, int scale) {
   return r->savePng(file);
 }
 
-void releaseScreenshotRenderer() { shotRenderer().reset(); }
+void releaseScreenshotRenderer() {
+  shotRenderer().reset();
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ void setResourceDir(const std::filesystem::path& dir) {
   fonts::reset();  // the font map lives in the resource directory
 }
 
-std::filesystem::path resourceDir() { return dirRef(); }
+std::filesystem::path resourceDir() {
+  return dirRef();
+}
 
 std::filesystem::path detail::resolveResource(const std::string& path) {
   const std::filesystem::path p(path);

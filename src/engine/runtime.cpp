@@ -85,7 +85,9 @@ bool deliver(DisplayObject& o, TouchEvent e) {
   return false;
 }
 
-bool alive(const std::shared_ptr<DisplayObject>& o) { return o && !o->isRemoved(); }
+bool alive(const std::shared_ptr<DisplayObject>& o) {
+  return o && !o->isRemoved();
+}
 
 void dispatchTouch(const RawTouch& t) {
   State& s = st();
@@ -123,17 +125,24 @@ void dispatchKey(const KeyEvent& k) {
   const auto handlers = st().keyHandlers;
   for (const auto& [id, h] : handlers) {
     // Skip handlers removed by an earlier handler of this key.
-    bool present = std::any_of(st().keyHandlers.begin(), st().keyHandlers.end(), [&](auto& p) { return p.first == id; });
+    bool present =
+        std::any_of(st().keyHandlers.begin(), st().keyHandlers.end(), [&](auto& p) { return p.first == id; });
     if (present && h && h(k)) break;
   }
 }
 
 }  // namespace
 
-void detail::markDirty() { st().dirty = true; }
+void detail::markDirty() {
+  st().dirty = true;
+}
 
-GroupPtr Runtime::stage() const { return st().stage; }
-double Runtime::now() const { return st().now; }
+GroupPtr Runtime::stage() const {
+  return st().stage;
+}
+double Runtime::now() const {
+  return st().now;
+}
 
 void Runtime::post(std::function<void()> fn) {
   std::function<void()> wake;
@@ -255,16 +264,24 @@ void Runtime::advance(double ms) {
   frame(target);
 }
 
-bool Runtime::needsRedraw() const { return st().dirty || activeTweenCount() > 0; }
-int Runtime::framesDrawn() const { return st().drawn; }
+bool Runtime::needsRedraw() const {
+  return st().dirty || activeTweenCount() > 0;
+}
+int Runtime::framesDrawn() const {
+  return st().drawn;
+}
 
 void Runtime::setRenderer(Renderer* r) {
   st().renderer = r;
   st().dirty = true;
 }
-Renderer* Runtime::renderer() const { return st().renderer; }
+Renderer* Runtime::renderer() const {
+  return st().renderer;
+}
 
-void Runtime::invalidate() { st().dirty = true; }
+void Runtime::invalidate() {
+  st().dirty = true;
+}
 
 bool Runtime::busy() const {
   State& s = st();
@@ -273,7 +290,9 @@ bool Runtime::busy() const {
   return !s.input.empty() || !s.posted.empty();
 }
 
-double Runtime::msUntilNextTimer() const { return detail::nextTimerDue(st().now); }
+double Runtime::msUntilNextTimer() const {
+  return detail::nextTimerDue(st().now);
+}
 
 void Runtime::setWakeHandler(std::function<void()> wake) {
   std::lock_guard lock(st().mu);

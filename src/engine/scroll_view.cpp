@@ -26,7 +26,9 @@ std::shared_ptr<ScrollView> ScrollView::create(float width, float height) {
   return v;
 }
 
-float ScrollView::scrollY() const { return content_ ? content_->y : 0; }
+float ScrollView::scrollY() const {
+  return content_ ? content_->y : 0;
+}
 
 float ScrollView::maxScroll() const {
   if (!content_) return 0;

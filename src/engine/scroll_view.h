@@ -13,9 +13,9 @@ class ScrollView : public Group {
   const GroupPtr& content() const { return content_; }
   // A child calls this from its "moved" handler once the touch became a vertical drag.
   void takeOver(const TouchEvent& e);
-  float scrollY() const;        // 0 at the top, negative when scrolled down
+  float scrollY() const;  // 0 at the top, negative when scrolled down
   void scrollTo(float y);
-  float dragThreshold = 10;     // content units of vertical travel that make a drag
+  float dragThreshold = 10;  // content units of vertical travel that make a drag
   // How far the content can scroll down (its height beyond the view's), >= 0.
   float maxScroll() const;
   bool isDragging() const { return dragging_; }

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "app/harness.h"
 
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/harness.h"
 #include "app/script.h"
 #include "support/engine_fixture.h"
 
@@ -20,8 +20,10 @@ namespace {
 // A scratch folder per test, removed afterwards.
 class Scratch {
  public:
-  Scratch() : dir_(fs::temp_directory_path() / ("glimora-harness-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  Scratch()
+      : dir_(fs::temp_directory_path() /
+             ("glimora-harness-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -43,7 +45,8 @@ class Scratch {
 };
 
 int runGame(const Scratch& s, const std::string& args) {
-  const std::string cmd = std::string(GLIMORA_BINARY) + " --headless --demo --documents " + (s / "docs").string() + " " + args;
+  const std::string cmd =
+      std::string(GLIMORA_BINARY) + " --headless --demo --documents " + (s / "docs").string() + " " + args;
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -55,9 +58,14 @@ TEST(Harness, ScriptOfTheDemoProducesAScreenshotAndADump) {
           "wait 1000\n"
           "tap 160 260\n"
           "wait 700\n"
-          "shot " + (s / "demo.png").string() + "\n"
-          "dump " + (s / "demo.json").string() + "\n");
-  ASSERT_EQ(runGame(s, "--script " + (s / "play.txt").string() + " --epoch 1700000000 2>" + (s / "err.txt").string()), 0)
+          "shot " +
+              (s / "demo.png").string() +
+              "\n"
+              "dump " +
+              (s / "demo.json").string() + "\n");
+  ASSERT_EQ(runGame(s, "--script " + (s / "play.txt").string() + " --epoch 1700000000 2>" +
+                           (s / "err.txt").string()),
+            0)
       << s.read("err.txt");
 
   SDL_Surface* shot = IMG_Load((s / "demo.png").string().c_str());
@@ -70,7 +78,8 @@ TEST(Harness, ScriptOfTheDemoProducesAScreenshotAndADump) {
   EXPECT_NEAR(dump["time"].get<double>(), 1000 + 2 * 1000.0 / 60 + 700, 1.0);
   bool counted = false, touchableButton = false;
   for (const auto& o : dump["objects"]) {
-    for (const char* field : {"kind", "x", "y", "w", "h", "alpha", "touchable"}) ASSERT_TRUE(o.contains(field)) << o;
+    for (const char* field : {"kind", "x", "y", "w", "h", "alpha", "touchable"})
+      ASSERT_TRUE(o.contains(field)) << o;
     if (o.value("text", "") == "taps: 1") counted = true;
     if (o.value("name", "") == "button Tap me" && o["touchable"] == true) touchableButton = true;
   }
@@ -90,7 +99,9 @@ TEST(Harness, ScriptErrorNamesTheLineAndFails) {
 TEST(Harness, InteractiveScriptAnswersEveryLineWithOneLine) {
   Scratch s;
   s.write("in.txt", "wait 100\ndump -\ntap one two\nquit\nwait 100\n");
-  ASSERT_EQ(runGame(s, "--script - <" + (s / "in.txt").string() + " >" + (s / "out.txt").string() + " 2>/dev/null"), 0);
+  ASSERT_EQ(
+      runGame(s, "--script - <" + (s / "in.txt").string() + " >" + (s / "out.txt").string() + " 2>/dev/null"),
+      0);
   std::istringstream out(s.read("out.txt"));
   std::string l1, l2, l3, l4, rest;
   std::getline(out, l1);
@@ -106,8 +117,9 @@ TEST(Harness, InteractiveScriptAnswersEveryLineWithOneLine) {
 }
 
 TEST(Harness, LaunchFlagsAreParsedAndChecked) {
-  const char* good[] = {"glimora", "--headless", "--platform", "android", "--device-pixels", "768x1024",
-                        "--locale", "de_DE", "--simulator", "--epoch", "1700000000", "--window", "320x568"};
+  const char* good[] = {"glimora",    "--headless", "--platform", "android",     "--device-pixels",
+                        "768x1024",   "--locale",   "de_DE",      "--simulator", "--epoch",
+                        "1700000000", "--window",   "320x568"};
   int code = -1;
   auto o = app::parseLaunchOptions(static_cast<int>(std::size(good)), const_cast<char**>(good), code);
   ASSERT_TRUE(o);
@@ -128,7 +140,8 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
                    std::vector<const char*>{"glimora", "--nonsense"}}) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(app::parseLaunchOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), code)) << bad[1];
+    EXPECT_FALSE(app::parseLaunchOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), code))
+        << bad[1];
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_NE(code, 0);
@@ -143,12 +156,29 @@ TEST_F(Script, CommandsCheckTheirArguments) {
   struct Case {
     const char* line;
     bool ok;
-  } cases[] = {{"tap 10 20", true},   {"tap 10", false},        {"tap 10 20 30", false}, {"tap x 20", false},
-               {"down 1.5 2", true},  {"move 3 4", true},       {"up 3 4", true},        {"cancel", true},
-               {"wait 0", true},      {"wait -1", false},       {"wait soon", false},    {"key Escape", true},
-               {"key", false},        {"type hello world", true}, {"type", false},       {"suspend", true},
-               {"resume now", false}, {"shot", false},          {"dump", false},         {"   # only a comment", true},
-               {"", true},            {"fly 1 2", false},       {"quit now", false}};
+  } cases[] = {{"tap 10 20", true},
+               {"tap 10", false},
+               {"tap 10 20 30", false},
+               {"tap x 20", false},
+               {"down 1.5 2", true},
+               {"move 3 4", true},
+               {"up 3 4", true},
+               {"cancel", true},
+               {"wait 0", true},
+               {"wait -1", false},
+               {"wait soon", false},
+               {"key Escape", true},
+               {"key", false},
+               {"type hello world", true},
+               {"type", false},
+               {"suspend", true},
+               {"resume now", false},
+               {"shot", false},
+               {"dump", false},
+               {"   # only a comment", true},
+               {"", true},
+               {"fly 1 2", false},
+               {"quit now", false}};
   for (const auto& c : cases) {
     const auto r = run.execute(c.line);
     EXPECT_EQ(r.status == app::ScriptRunner::Status::Ok, c.ok) << c.line << " -> " << r.text;
@@ -164,7 +194,8 @@ TEST_F(Script, TypeSendsOneKeyPressPerCharacter) {
   });
   app::ScriptRunner run;
   run.execute("type aø b");
-  const std::vector<std::pair<std::string, std::string>> want = {{"A", "a"}, {"ø", "ø"}, {"Space", " "}, {"B", "b"}};
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"A", "a"}, {"ø", "ø"}, {"Space", " "}, {"B", "b"}};
   EXPECT_EQ(keys, want);
 }
 
@@ -174,7 +205,8 @@ TEST_F(Script, SuspendAndResumeReachTheSystemEvents) {
   run.systemEvent = [&](platform::SystemEvent e) { events.push_back(e); };
   run.execute("suspend");
   run.execute("resume");
-  EXPECT_EQ(events, (std::vector<platform::SystemEvent>{platform::SystemEvent::Suspend, platform::SystemEvent::Resume}));
+  EXPECT_EQ(events, (std::vector<platform::SystemEvent>{platform::SystemEvent::Suspend,
+                                                        platform::SystemEvent::Resume}));
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ TEST_F(Display, ReferencePointsPlaceTheObjectAroundItsPosition) {
   struct Case {
     RefPoint p;
     float x0, y0;
-  } cases[] = {{RefPoint::TopLeft, 100, 100},    {RefPoint::TopCenter, 80, 100},  {RefPoint::TopRight, 60, 100},
-               {RefPoint::CenterLeft, 100, 90},  {RefPoint::Center, 80, 90},      {RefPoint::CenterRight, 60, 90},
-               {RefPoint::BottomLeft, 100, 80},  {RefPoint::BottomCenter, 80, 80}, {RefPoint::BottomRight, 60, 80}};
+  } cases[] = {
+      {RefPoint::TopLeft, 100, 100},   {RefPoint::TopCenter, 80, 100},   {RefPoint::TopRight, 60, 100},
+      {RefPoint::CenterLeft, 100, 90}, {RefPoint::Center, 80, 90},       {RefPoint::CenterRight, 60, 90},
+      {RefPoint::BottomLeft, 100, 80}, {RefPoint::BottomCenter, 80, 80}, {RefPoint::BottomRight, 60, 80}};
   for (const auto& c : cases) {
     auto r = engine::Rect::create(40, 20);
     r->setReferencePoint(c.p);

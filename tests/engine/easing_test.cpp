@@ -57,7 +57,8 @@ std::vector<double> sample(Easing e, int n = 200) {
 TEST(Easing, MonotoneCurvesNeverGoBack) {
   for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::OutExpo}) {
     const auto v = sample(e);
-    for (size_t i = 1; i < v.size(); ++i) ASSERT_GE(v[i], v[i - 1]) << "curve " << static_cast<int>(e) << " at " << i;
+    for (size_t i = 1; i < v.size(); ++i)
+      ASSERT_GE(v[i], v[i - 1]) << "curve " << static_cast<int>(e) << " at " << i;
   }
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -77,7 +76,7 @@ TEST_F(Rendering, RoundedCornersStayEmpty) {
   rect(100, 100, 100, 100, kRed, 30);
   EXPECT_EQ(at(102, 102), kBlack);  // inside the square's corner, outside the rounding
   EXPECT_EQ(at(150, 150), kRed);
-  EXPECT_EQ(at(150, 101), kRed);    // the straight edge is full
+  EXPECT_EQ(at(150, 101), kRed);  // the straight edge is full
 }
 
 TEST_F(Rendering, RotatedRectCoversItsTurnedArea) {

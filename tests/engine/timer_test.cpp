@@ -51,7 +51,8 @@ TEST_F(Timers, NamedPoolCancelsByNameByHandleOrAll) {
 
 TEST_F(Timers, RepeatingTimerFiresItsIterationsAtItsInterval) {
   std::vector<double> at;
-  engine::timerPool().add("tick", 100, [&] { at.push_back(now()); }, 3);
+  engine::timerPool().add(
+      "tick", 100, [&] { at.push_back(now()); }, 3);
   advance(1000);
   ASSERT_EQ(at.size(), 3u);
   for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], 100.0 * static_cast<double>(i + 1), kFrameMs);
@@ -61,9 +62,12 @@ TEST_F(Timers, RepeatingTimerFiresItsIterationsAtItsInterval) {
 TEST_F(Timers, ForeverTimerCancelsItselfFromItsOwnCallback) {
   int n = 0;
   engine::TimerId id = 0;
-  id = engine::timerPool().add("blink", 50, [&] {
-    if (++n == 4) engine::timerPool().cancel(id);
-  }, 0);
+  id = engine::timerPool().add(
+      "blink", 50,
+      [&] {
+        if (++n == 4) engine::timerPool().cancel(id);
+      },
+      0);
   advance(2000);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(engine::timerPool().size(), 0u);

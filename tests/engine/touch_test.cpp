@@ -13,10 +13,14 @@ namespace {
 
 const char* phaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Cancelled: return "cancelled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Cancelled:
+      return "cancelled";
   }
   return "?";
 }
@@ -94,15 +98,14 @@ TEST_P(TouchVisibility, DecidesWhetherTheCoverSwallowsTheTouch) {
   EXPECT_EQ(engine::takesTouches(*cover), v.takesTouch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Covers, TouchVisibility,
-    ::testing::Values(Visibility{"opaque", true, 1.0f, false, true},
-                      Visibility{"transparent", true, 0.0f, false, false},
-                      Visibility{"transparentHitTestable", true, 0.0f, true, true},
-                      Visibility{"invisible", false, 1.0f, false, false},
-                      Visibility{"invisibleHitTestable", false, 1.0f, true, false},
-                      Visibility{"faint", true, 0.01f, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Covers, TouchVisibility,
+                         ::testing::Values(Visibility{"opaque", true, 1.0f, false, true},
+                                           Visibility{"transparent", true, 0.0f, false, false},
+                                           Visibility{"transparentHitTestable", true, 0.0f, true, true},
+                                           Visibility{"invisible", false, 1.0f, false, false},
+                                           Visibility{"invisibleHitTestable", false, 1.0f, true, false},
+                                           Visibility{"faint", true, 0.01f, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Touches, InvisibleParentHidesItsChildrenFromTouches) {
   auto g = engine::Group::create();

@@ -18,7 +18,8 @@ class Tweens : public EngineFixture {
 TEST_F(Tweens, MovesAlongTheCurveAndCompletesOnceOnTarget) {
   auto r = box();
   int done = 0;
-  engine::tweenTo(r, {.time = 400, .easing = Easing::InQuad, .x = 100.0f, .alpha = 0.0f, .onComplete = [&] { ++done; }});
+  engine::tweenTo(
+      r, {.time = 400, .easing = Easing::InQuad, .x = 100.0f, .alpha = 0.0f, .onComplete = [&] { ++done; }});
   advance(200);
   EXPECT_NEAR(r->x, 25.0f, 0.01f);  // inQuad at half time
   EXPECT_NEAR(r->alpha, 0.75f, 0.01f);
