@@ -306,7 +306,9 @@ int run(const LaunchOptions& opts) {
     AppServices services(opts, renderer.get());
     activeServices() = &services;
     auto& rt = engine::runtime();
-    rt.setRenderer(renderer.get());
+    // Headless, nobody sees the frames: draw only for screen captures (and shots, which have
+    // their own renderer), so that a long `wait` under animation stays quick.
+    rt.setRenderer(opts.headless ? nullptr : renderer.get());
     rt.setWakeHandler([] {
       SDL_Event e{};
       e.type = wakeEvent();
