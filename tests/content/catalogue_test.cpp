@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/memory_files.h"
+#include "store/store_fakes.h"
 #include "shell/content_options.h"
 #include "shell/options.h"
 #include "shell/t_options.h"
@@ -14,7 +14,7 @@ using platform::Dir;
 
 class CatalogueTest : public ::testing::Test {
  protected:
-  testing_support::MemoryFiles files;
+  glimora::testing::MemoryFiles files;
   platform::Services saved;
 
   void SetUp() override {
@@ -39,9 +39,9 @@ class CatalogueTest : public ::testing::Test {
                                      "\",\"letters\":\"abcdefghijklmnopqrst\"}");
       credits += (i > 1 ? "," : "") + ("\"" + k + "\":[{\"name\":\"Ann\",\"site\":\"Pics\"}]");
     }
-    files.put(Dir::Data, "content_master.json", "{\"arcade\":[" + keys + "]}");
-    files.put(Dir::Data, "content_en.json", "{" + words + "}");
-    files.put(Dir::Data, "content_credits.json", "{" + credits + "}");
+    files.at("content_master.json", Dir::Data) = "{\"arcade\":[" + keys + "]}";
+    files.at("content_en.json", Dir::Data) = "{" + words + "}";
+    files.at("content_credits.json", Dir::Data) = "{" + credits + "}";
   }
 };
 
@@ -57,14 +57,18 @@ TEST_F(CatalogueTest, BonusLevelsFollowTheCategoryLength) {
     setupLevels();
     const auto& levels = options().levels.at("arcade");
     ASSERT_EQ(levels.size(), c.count) << c.words << " words";
-    for (size_t i = 0; i < c.expectedFirst.size(); ++i) EXPECT_EQ(levels[i], c.expectedFirst[i]);
-    if (c.words == 299) EXPECT_EQ(levels.back(), 290);
+    for (size_t i = 0; i < c.expectedFirst.size(); ++i) {
+      EXPECT_EQ(levels[i], c.expectedFirst[i]);
+    }
+    if (c.words == 299) {
+      EXPECT_EQ(levels.back(), 290);
+    }
   }
 }
 
 TEST_F(CatalogueTest, LevelLookupAtBothEndsAndPastTheEnd) {
   layOut(299);
-  files.put(Dir::Resource, pictureFile("arcade", "w1", 1), "jpg");
+  files.at(pictureFile("arcade", "w1", 1), Dir::Resource) = "jpg";
   loadCatalogue();
 
   auto first = lookupLevel("arcade", 1, "en");
@@ -88,8 +92,8 @@ TEST_F(CatalogueTest, LevelLookupAtBothEndsAndPastTheEnd) {
 
 TEST_F(CatalogueTest, MissingPictureFallsBackToTheAirfieldOfTheSameIndex) {
   layOut(1);
-  files.put(Dir::Resource, "content/arcade/w11.jpg", "jpg");
-  files.put(Dir::Resource, "content/arcade/w13.jpg", "jpg");
+  files.at("content/arcade/w11.jpg", Dir::Resource) = "jpg";
+  files.at("content/arcade/w13.jpg", Dir::Resource) = "jpg";
   loadCatalogue();
   auto level = lookupLevel("arcade", 1, "en");
   ASSERT_TRUE(level);
@@ -100,9 +104,9 @@ TEST_F(CatalogueTest, MissingPictureFallsBackToTheAirfieldOfTheSameIndex) {
 
 TEST_F(CatalogueTest, BrokenFilesLeaveWhatCouldBeLoaded) {
   layOut(3);
-  files.put(Dir::Data, "content_de.json", "{\"wa1\": {\"word\": ");  // cut off
-  files.put(Dir::Data, "content_fr.json", "[1, 2]");                 // not an object
-  files.put(Dir::Data, "content_nl.json", "{\"wa1\": {\"word\": 5}, \"wb2\": {\"word\": \"x\", \"letters\": \"y\"}}");
+  files.at("content_de.json", Dir::Data) = "{\"wa1\": {\"word\": ";  // cut off
+  files.at("content_fr.json", Dir::Data) = "[1, 2]";                 // not an object
+  files.at("content_nl.json", Dir::Data) = "{\"wa1\": {\"word\": 5}, \"wb2\": {\"word\": \"x\", \"letters\": \"y\"}}";
   loadCatalogue();
   EXPECT_TRUE(lookupLevel("arcade", 1, "en"));
   EXPECT_EQ(contentNames.count("de"), 0u);
