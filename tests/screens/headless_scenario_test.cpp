@@ -1,0 +1,97 @@
+// The game binary, headless, driven by the scenario scripts beside this file: a fresh install
+// plays the first eleven words, then with the score past the last word the completed screen
+// opens and its restart leads back to word 1. Screenshots and dumps land in a scratch folder
+// (or in GLIMORA_SCENARIO_OUT when set, to look at them).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite_box_store.h"
+#include "store/t_db.h"
+#include "texts/t_texts.h"
+
+namespace glimora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* dir = std::getenv("GLIMORA_SCENARIO_OUT")) {
+      out = dir;
+    } else {
+      out = fs::temp_directory_path() / ("glimora-scenario-" + std::to_string(::getpid()));
+      scratch = true;
+    }
+    fs::remove_all(out / "docs");
+    fs::create_directories(out / "docs");
+  }
+  void TearDown() override {
+    if (scratch) fs::remove_all(out);
+  }
+
+  int runScript(const std::string& script) {
+    const std::string cmd = "cd '" + out.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" GLIMORA_BINARY
+                            "' --headless --locale en --documents '" + (out / "docs").string() + "' --script '" +
+                            GLIMORA_TEST_DIR "/screens/scenarios/" + script + "' 2>'" + (out / (script + ".log")).string() + "'";
+    return std::system(cmd.c_str());
+  }
+  std::vector<std::string> textsOf(const std::string& dump) {
+    std::ifstream in(out / dump);
+    std::vector<std::string> texts;
+    if (!in) return texts;
+    const auto dumped = nlohmann::json::parse(in, nullptr, false);
+    if (dumped.is_discarded()) return texts;
+    for (const auto& o : dumped["objects"])
+      if (o.contains("text")) texts.push_back(o["text"]);
+    return texts;
+  }
+  bool shows(const std::string& dump, const std::string& text) {
+    for (const auto& t : textsOf(dump))
+      if (t.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path out;
+  bool scratch = false;
+};
+
+TEST_F(HeadlessScenarioTest, FirstElevenWordsThenTheCompletedScreenAndItsRestart) {
+  ASSERT_EQ(runScript("first_eleven.txt"), 0);
+  EXPECT_TRUE(shows("menu_start.json", "1"));
+  EXPECT_TRUE(shows("win_level10.json", "BONUS LEVEL!"));
+  EXPECT_TRUE(shows("menu_end.json", "12")) << "the badge after eleven words";
+  for (const char* shot : {"main_menu.png", "tutorial_slide3.png", "win_level10.png"})
+    EXPECT_GT(fs::file_size(out / shot), 1000u) << shot;
+
+  {  // Past the last word, as if the whole category had been played.
+    platform::SqliteBoxStore store(out / "docs" / "boxes.sqlite");
+    Db progress(store.open("snd"));
+    ASSERT_EQ(language, "en");
+    ASSERT_EQ(progress.getScore("arcade"), 12);
+    progress.updateScore("arcade", 300, true);
+    progress.updateCompletedScore("arcade", 300, true);
+  }
+  ASSERT_EQ(runScript("completed.txt"), 0);
+  EXPECT_TRUE(shows("completed.json", "CATEGORY COMPLETED!"));
+  EXPECT_FALSE(shows("restarted.json", "CATEGORY COMPLETED!"));
+  EXPECT_TRUE(shows("menu_restarted.json", "1"));
+  EXPECT_FALSE(shows("menu_restarted.json", "12"));
+  EXPECT_GT(fs::file_size(out / "completed.png"), 1000u);
+
+  platform::SqliteBoxStore store(out / "docs" / "boxes.sqlite");
+  Db progress(store.open("snd"));
+  EXPECT_EQ(progress.getScore("arcade"), 1);
+  EXPECT_EQ(progress.getCompletedScore("arcade"), 300);
+}
+
+}  // namespace
+}  // namespace glimora::testing
