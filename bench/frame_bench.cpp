@@ -15,13 +15,13 @@
 namespace {
 
 std::string picture() {
-  const auto file = std::filesystem::temp_directory_path() / "glimora-bench-tile.png";
+  const auto file = std::filesystem::temp_directory_path() / "glimora-bench-photo.jpg";
   if (!std::filesystem::exists(file)) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int i = 0; i < 128 * 128; ++i)
       px[i] = SDL_MapRGBA(s->format, Uint8(i % 251), Uint8(i / 128), 200, 255);
-    IMG_SavePNG(s, file.string().c_str());
+    IMG_SaveJPG(s, file.string().c_str(), 90);  // the game's pictures are photos
     SDL_FreeSurface(s);
   }
   return file.string();
@@ -93,7 +93,7 @@ BENCHMARK(frameOf300Objects)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(ben
 int main(int argc, char** argv) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   SDL_Init(SDL_INIT_VIDEO);
-  IMG_Init(IMG_INIT_PNG);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -291,6 +291,8 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   const Picture& pic = picture(img.resolvedPath());
   if (!pic.tex) return;
   const SDL_Color c = colorOf(img.fillColor(), alpha);
+  // A photo at full opacity is a plain copy; blending it would only cost time.
+  const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   SDL_Rect dst;
   // The software renderer scales slowly on every frame: scale once per size on screen instead.
   if (software_ && pic.surface && axisAligned(m) && pixelRect(m, 0, 0, img.width(), img.height(), dst) &&
@@ -307,10 +309,12 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
         SDL_FreeSurface(scaled);
     }
     if (t) {
+      SDL_SetTextureBlendMode(t, blend);
       copyAt(renderer_, t, dst, c);
       return;
     }
   }
+  SDL_SetTextureBlendMode(pic.tex, blend);
   drawTexture(renderer_, pic.tex, m, img.width(), img.height(), c);
 }
 
@@ -402,6 +406,7 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   if (auto it = images_.find(path); it != images_.end()) return it->second;
   Picture pic;
   if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+    pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (s) {

@@ -59,6 +59,7 @@ class SdlRenderer : public Renderer {
   struct Picture {
     SDL_Surface* surface = nullptr;  // kept by the software renderer, to pre-scale from
     SDL_Texture* tex = nullptr;
+    bool opaque = false;  // no alpha channel (photos): drawn without blending when fully opaque
   };
   struct CacheEntry {
     SDL_Texture* tex = nullptr;

@@ -118,6 +118,35 @@ TEST_F(Rendering, TextIsDrawnInItsTint) {
   EXPECT_GT(green, 10);
 }
 
+TEST_F(Rendering, PhotosAreScaledToTheirBoxAndStillFade) {
+  // A 16 x 8 photo, red on the left half and green on the right, shown at 100 x 50 units.
+  const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-photo.jpg";
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(src, nullptr);
+  SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+  SDL_FillRect(src, &left, SDL_MapRGB(src->format, 255, 0, 0));
+  SDL_FillRect(src, &right, SDL_MapRGB(src->format, 0, 255, 0));
+  ASSERT_EQ(IMG_SaveJPG(src, file.string().c_str(), 100), 0);
+  SDL_FreeSurface(src);
+
+  rect(0, 0, 320, 568, kBlue);
+  auto img = engine::Image::create(file.string(), 100, 50);
+  ASSERT_NE(img, nullptr);
+  img->setReferencePoint(engine::RefPoint::TopLeft);
+  img->x = 50;
+  img->y = 50;
+  stage()->insert(img);
+  auto near = [](Color c, Color want) {
+    return std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40;
+  };
+  EXPECT_TRUE(near(at(60, 75), {255, 0, 0}));
+  EXPECT_TRUE(near(at(140, 75), {0, 255, 0}));
+  EXPECT_EQ(at(155, 75), kBlue);  // nothing beyond its box
+  img->alpha = 0.5f;              // an opaque photo blends once it fades
+  EXPECT_TRUE(near(at(60, 75), {128, 0, 128})) << int(at(60, 75).r) << "," << int(at(60, 75).b);
+  std::filesystem::remove(file);
+}
+
 TEST_F(Rendering, ScreenshotIsTheContentAreaAtTwiceItsSize) {
   rect(0, 0, 320, 568, kBlue);
   const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-shot.png";
