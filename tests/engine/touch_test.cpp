@@ -187,6 +187,13 @@ TEST_F(Scrolling, ADragTakenOverCancelsTheRowAndScrollsWithTheFinger) {
   EXPECT_FALSE(view->isDragging());
 }
 
+TEST_F(Scrolling, ADragOverSeveralFramesScrollsByItsLength) {
+  drag(100, 280, 100, 180);
+  EXPECT_FLOAT_EQ(view->scrollY(), -100.0f);
+  EXPECT_EQ(log.front(), "row3:began");
+  EXPECT_EQ(log.back(), "row3:cancelled");
+}
+
 TEST_F(Scrolling, ATapStaysWithTheRow) {
   tap(100, 180);
   EXPECT_EQ(log, (std::vector<std::string>{"row1:began", "row1:ended"}));

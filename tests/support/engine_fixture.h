@@ -38,6 +38,20 @@ class EngineFixture : public ::testing::Test {
     down(x, y, id);
     up(x, y, id);
   }
+  // Taps the centre of what the object covers on screen.
+  void tapOn(const engine::DisplayObject& obj, int id = 1) {
+    const auto b = obj.worldBounds();
+    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, id);
+  }
+  // A finger drag in `steps` moves, one frame each.
+  void drag(float x0, float y0, float x1, float y1, int steps = 5, int id = 1) {
+    down(x0, y0, id);
+    for (int i = 1; i <= steps; ++i) {
+      const float k = static_cast<float>(i) / static_cast<float>(steps);
+      move(x0 + (x1 - x0) * k, y0 + (y1 - y0) * k, id);
+    }
+    up(x1, y1, id);
+  }
   void key(const std::string& name, const std::string& text = "") {
     engine::runtime().queueKey({name, text});
     advance(kFrameMs);
