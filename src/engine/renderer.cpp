@@ -148,6 +148,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool sof
   out->renderer_ = r;
   SDL_RendererInfo info;
   out->software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (SDL_GetRendererInfo(r, &info) == 0) spdlog::info("engine: drawing with the {} renderer", info.name);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   return out;
 }
