@@ -177,12 +177,15 @@ int desktopLoop(SDL_Window* win) {
   bool mouseDown = false;
   double nextFrame = realMs();
   for (;;) {
+    // Never wake for a frame before its time; when nothing moves, sleep until an event comes or
+    // the next timer is due.
+    const double untilFrame = std::max(0.0, nextFrame - realMs());
     int timeout;
     if (rt.busy()) {
-      timeout = std::max(0, static_cast<int>(std::ceil(nextFrame - realMs())));
+      timeout = static_cast<int>(std::ceil(untilFrame));
     } else {
       const double due = rt.msUntilNextTimer();
-      timeout = due < 0 ? -1 : static_cast<int>(std::ceil(due));
+      timeout = due < 0 ? -1 : static_cast<int>(std::ceil(std::max(due, untilFrame)));
     }
     SDL_Event ev;
     const bool got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
@@ -191,9 +194,13 @@ int desktopLoop(SDL_Window* win) {
       while (SDL_PollEvent(&ev))
         if (!handleEvent(ev, win, mouseDown)) return 0;
     }
+    // Input that arrives between frames waits for the next one: a flood of mouse motion must
+    // not run the game faster than 60 frames per second.
     const double t = realMs();
+    if (t + 0.5 < nextFrame) continue;
     rt.frame(t);
-    nextFrame = std::max(nextFrame + frameMs, t);
+    nextFrame += frameMs;
+    if (nextFrame < t) nextFrame = t + frameMs;  // were asleep or fell behind: no catching up
   }
 }
 
