@@ -1,4 +1,5 @@
 #include "app/harness.h"
+#include "shell/globals.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
