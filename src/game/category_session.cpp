@@ -41,8 +41,8 @@ void CategorySession::nextQuestion() {
   engine::GroupPtr next;
   if (currentWord > categoryLength(category)) {
     theWordKey.clear();
-    next = newCompletedGroup({.category = category,
-                              .parentG = std::static_pointer_cast<CategorySession>(shared_from_this())});
+    next = newCompletedGroup(
+        {.category = category, .parentG = std::static_pointer_cast<CategorySession>(shared_from_this())});
   } else if (auto info = lookupLevel(category, currentWord, language)) {
     theWordKey = info->wordKey;
     next = newQuestionGroup({.word = info->word,

@@ -15,10 +15,10 @@ namespace glimora {
 class CategorySession : public engine::Group {
  public:
   std::string category;
-  int currentWord = 1;      // the level on show
-  std::string theWordKey;   // its word key (empty on the completed screen)
-  engine::GroupPtr q;       // the screen on show
-  engine::GroupPtr prev;    // the screen before the last move, while it slides out
+  int currentWord = 1;     // the level on show
+  std::string theWordKey;  // its word key (empty on the completed screen)
+  engine::GroupPtr q;      // the screen on show
+  engine::GroupPtr prev;   // the screen before the last move, while it slides out
 
   // Shows the screen for the stored score: the question screen of that level, or the completed
   // screen past the last word, sliding in from the right while the old one leaves to the left.

@@ -32,8 +32,8 @@ engine::GroupPtr shadowedText(const std::string& text, const std::string& font, 
 }
 
 // A plate with a caption; sinks 4 units while pressed and calls `act` on release.
-engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale, engine::GroupPtr caption,
-                             std::function<void()> act) {
+engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale,
+                             engine::GroupPtr caption, std::function<void()> act) {
   auto button = engine::Group::create();
   if (auto plate = engine::Image::create(image, w, h)) {
     plate->x = 0;
@@ -44,9 +44,8 @@ engine::GroupPtr plateButton(const std::string& image, float w, float h, float s
   caption->y = -2;
   button->insert(caption);
   button->xScale = button->yScale = scale;
-  button->addTouchListener([act = std::move(act)](const engine::TouchEvent& e) {
-    return touchPop(e, 4, act, true);
-  });
+  button->addTouchListener(
+      [act = std::move(act)](const engine::TouchEvent& e) { return touchPop(e, 4, act, true); });
   return button;
 }
 
@@ -85,8 +84,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
   // Nothing beneath the screen can be touched; the top bar lies above and stays usable.
   g->insert(createTouchCancelPlate());
 
-  auto headline = shadowedText(makeUppercase(lang.get("completed_category_headline")), options().headlineFont, 44, 4,
-                               0.8f);
+  auto headline = shadowedText(makeUppercase(lang.get("completed_category_headline")), options().headlineFont,
+                               44, 4, 0.8f);
   scaleToBox(headline, std::floor(sw * 0.9f));
   headline->x = cx;
   headline->y = 130;
@@ -95,11 +94,9 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
   const std::string bodyText = lang.get("completed_category_full");
   auto body = engine::Group::create();
   WrapStyle style{.font = options().appFont, .size = 28, .maxWidth = 260, .lineHeight = 36};
-  if (auto shadow = autoWrappedText(bodyText, {.font = style.font,
-                                               .size = 28,
-                                               .color = {0, 0, 0},
-                                               .maxWidth = 260,
-                                               .lineHeight = 36})) {
+  if (auto shadow = autoWrappedText(
+          bodyText,
+          {.font = style.font, .size = 28, .color = {0, 0, 0}, .maxWidth = 260, .lineHeight = 36})) {
     shadow->alpha = 0.6f;
     shadow->y = 4;
     body->insert(shadow);
@@ -112,8 +109,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
 
   float y = 410;
   if (!options().completedMoreAppsButtonLink.empty()) {
-    auto caption = shadowedText(makeUppercase(lang.get("completed_category_full_button")), options().headlineFont, 36,
-                                3, 0.4f);
+    auto caption = shadowedText(makeUppercase(lang.get("completed_category_full_button")),
+                                options().headlineFont, 36, 3, 0.4f);
     g->linkButton = plateButton("images/hintsmenu_button.png", 256, 64, 1, caption, [weak] {
       if (auto c = weak.lock()) c->openLink();
     });
@@ -123,8 +120,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
     g->insert(g->linkButton);
     y += 72;
   }
-  auto caption = shadowedText(makeUppercase(lang.get("completed_category_resetbutton")), options().headlineFont, 32, 2,
-                              0.8f);
+  auto caption = shadowedText(makeUppercase(lang.get("completed_category_resetbutton")),
+                              options().headlineFont, 32, 2, 0.8f);
   g->restartButton = plateButton("images/button_orange.png", 248, 56, 0.8f, caption, [weak] {
     if (auto c = weak.lock()) c->restart();
   });

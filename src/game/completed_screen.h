@@ -20,9 +20,9 @@ class CompletedGroup : public engine::Group {
  public:
   std::string category;
   std::weak_ptr<CategorySession> parentG;
-  engine::GroupPtr linkButton;     // absent where the build has no link for it
+  engine::GroupPtr linkButton;  // absent where the build has no link for it
   engine::GroupPtr restartButton;
-  bool restarted = false;          // the restart button works once
+  bool restarted = false;  // the restart button works once
 
   // Back to word 1: the score is forced down to 1; the completed score stays as it is, so every
   // replayed word counts as solved before.

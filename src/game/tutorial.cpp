@@ -36,11 +36,11 @@ struct SlideLayout {
 // Where each slide points, on the 320 x 568 layout of the question screen.
 const SlideLayout& layoutOf(int n) {
   static const std::vector<SlideLayout> layouts = {
-      {{{cx, 320, -90}}, cx, 340, Anchor::TopCenter, 200, {}},                         // the picture
-      {{{cx, 436, 90}}, cx, 420, Anchor::BottomCenter, 200, {}},                       // the keyboard
+      {{{cx, 320, -90}}, cx, 340, Anchor::TopCenter, 200, {}},    // the picture
+      {{{cx, 436, 90}}, cx, 420, Anchor::BottomCenter, 200, {}},  // the keyboard
       {{{cx, 380, 90}, {60, 380, 140}, {260, 380, 50}}, cx, 300, Anchor::BottomCenter, 200, 190},  // hints
-      {{{260, 210, 0}, {60, 210, 180}}, cx, cy - 70, Anchor::Center, 140, {}},         // help sharing
-      {{{260, 120, -60}}, cx, cy - 60, Anchor::Center, 200, {}},                       // the hint menu
+      {{{260, 210, 0}, {60, 210, 180}}, cx, cy - 70, Anchor::Center, 140, {}},  // help sharing
+      {{{260, 120, -60}}, cx, cy - 60, Anchor::Center, 200, {}},                // the hint menu
   };
   return layouts[static_cast<size_t>(std::clamp(n, 1, 5) - 1)];
 }
@@ -71,13 +71,17 @@ void Tutorial::createSlide(int n) {
   const std::string text = lang.get("tutorial_text_" + std::to_string(n));
   auto pair = engine::Group::create();
   pair->name = "tutorial_text";
-  if (auto shadow = autoWrappedText(
-          text, {.font = options().appFont, .size = 24, .color = {0, 0, 0}, .maxWidth = l.boxWidth, .lineHeight = 24})) {
+  if (auto shadow = autoWrappedText(text, {.font = options().appFont,
+                                           .size = 24,
+                                           .color = {0, 0, 0},
+                                           .maxWidth = l.boxWidth,
+                                           .lineHeight = 24})) {
     shadow->alpha = 0.8f;
     shadow->y = 2;
     pair->insert(shadow);
   }
-  if (auto body = autoWrappedText(text, {.font = options().appFont, .size = 24, .maxWidth = l.boxWidth, .lineHeight = 24}))
+  if (auto body = autoWrappedText(
+          text, {.font = options().appFont, .size = 24, .maxWidth = l.boxWidth, .lineHeight = 24}))
     pair->insert(body);
   scaleToBox(pair, l.boxWidth, l.boxHeight);
   const float halfH = pair->contentHeight() / 2;

@@ -47,8 +47,9 @@ engine::GroupPtr holder(const engine::GroupPtr& inner, float x, float y) {
 void pop(const engine::ObjectPtr& obj, double delay, double time) {
   obj->alpha = 0;
   obj->xScale = obj->yScale = 0.1f;
-  engine::tweenTo(obj, {.time = time, .delay = delay, .easing = engine::Easing::OutElastic, .xScale = 1.0f,
-                        .yScale = 1.0f});
+  engine::tweenTo(
+      obj,
+      {.time = time, .delay = delay, .easing = engine::Easing::OutElastic, .xScale = 1.0f, .yScale = 1.0f});
   engine::tweenTo(obj, {.time = time / 2, .delay = delay, .easing = engine::Easing::OutQuad, .alpha = 1.0f});
 }
 
@@ -56,7 +57,9 @@ engine::GroupPtr wrappedBlock(const std::string& text) {
   return autoWrappedText(text, {.font = options().appFont, .size = 24, .maxWidth = 280, .lineHeight = 32});
 }
 
-std::string keyWith(const std::string& prefix, int lo, int hi) { return prefix + std::to_string(randomInt(lo, hi)); }
+std::string keyWith(const std::string& prefix, int lo, int hi) {
+  return prefix + std::to_string(randomInt(lo, hi));
+}
 
 }  // namespace
 

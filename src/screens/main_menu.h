@@ -17,10 +17,10 @@ class MainMenu : public engine::Group {
  public:
   std::vector<std::string> buttonKinds;
   std::map<std::string, engine::GroupPtr> buttons;
-  engine::GroupPtr column;     // the buttons and the carousel
-  engine::GroupPtr levelBadge; // on the play button
+  engine::GroupPtr column;      // the buttons and the carousel
+  engine::GroupPtr levelBadge;  // on the play button
   int shownLevel = 1;
-  bool buttonsPressed = false; // play was pressed: every button is dead from then on
+  bool buttonsPressed = false;  // play was pressed: every button is dead from then on
   engine::ObjectPtr moreAppsButton, carousel;
 
   // What a button does on release; false when it did nothing.

@@ -10,7 +10,11 @@ void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
 void rateTheApp(const std::string&) {}
-engine::ObjectPtr createMoreAppsButton() { return nullptr; }
-engine::ObjectPtr createCarousel() { return nullptr; }
+engine::ObjectPtr createMoreAppsButton() {
+  return nullptr;
+}
+engine::ObjectPtr createCarousel() {
+  return nullptr;
+}
 
 }  // namespace glimora

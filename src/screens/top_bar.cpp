@@ -64,7 +64,9 @@ void closeOpenPanel() {
 
 }  // namespace
 
-TopBar* topBar() { return mg ? dynamic_cast<TopBar*>(mg->bar.get()) : nullptr; }
+TopBar* topBar() {
+  return mg ? dynamic_cast<TopBar*>(mg->bar.get()) : nullptr;
+}
 
 TopBar::~TopBar() {
   if (keyHandler_) engine::runtime().removeKeyHandler(keyHandler_);
@@ -186,7 +188,8 @@ std::shared_ptr<TopBar> createTopBar() {
 
   bar->infoIcon = iconOf("images/bar_icon_info.png", 36, 36, 30);
   bar->infoIcon->name = "bar_icon_info";
-  makePressable(bar->infoIcon, [] { createInfoMenu(); }, false);
+  makePressable(
+      bar->infoIcon, [] { createInfoMenu(); }, false);
   bar->insert(bar->infoIcon);
 
   bar->setMode("mainmenu");

@@ -105,7 +105,8 @@ TEST_F(CompletedTest, NothingBeneathTakesATouch) {
   catcher->setReferencePoint(engine::RefPoint::TopLeft);
   catcher->isHitTestable = true;
   catcher->alpha = 0;
-  catcher->addTouchListener([&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
+  catcher->addTouchListener(
+      [&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
   session()->insert(0, catcher);
   tap(cx, 200);
   tap(20, 550);

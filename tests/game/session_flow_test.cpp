@@ -120,7 +120,9 @@ TEST_F(SessionFlowTest, SlidesRunBothWaysAndWithOneScreenMissing) {
       if (g) sg->insert(g);
     int done = 0;
     animateSlides(out, in, c.direction, [&] { ++done; });
-    if (in) EXPECT_FLOAT_EQ(in->x, c.inStart) << c.direction;
+    if (in) {
+      EXPECT_FLOAT_EQ(in->x, c.inStart) << c.direction;
+    }
     advance(kSlideMs + 20);
     EXPECT_EQ(done, 1) << c.direction << c.withOut << c.withIn;
     if (out) {

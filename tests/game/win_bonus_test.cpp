@@ -99,9 +99,12 @@ TEST_F(WinBonusTest, BonusDecisionAcrossTheCategory) {
     auto w = winOverlay();
     ASSERT_TRUE(w) << c.level;
     EXPECT_EQ(w->bonusTextKey.rfind(c.keyPrefix, 0), 0u) << c.level << " " << w->bonusTextKey;
-    if (std::string(c.keyPrefix) == "win_coinbonus_noreward_")
+    if (std::string(c.keyPrefix) == "win_coinbonus_noreward_") {
       EXPECT_EQ(w->bonusTextKey.find("oneleft"), std::string::npos) << c.level;
-    if (c.left) EXPECT_NE(bonusText().find(c.left), std::string::npos) << c.level << ": " << bonusText();
+    }
+    if (c.left) {
+      EXPECT_NE(bonusText().find(c.left), std::string::npos) << c.level << ": " << bonusText();
+    }
     EXPECT_EQ(db().getReveals() - reveals, c.reveals) << c.level;
     EXPECT_EQ(db().getBombs() - bombs, c.bombs) << c.level;
     // One icon block per granted kind, showing its amount.
@@ -165,10 +168,14 @@ TEST_F(WinBonusTest, TheNextWordButtonWorksOnceByTouchOrEnter) {
     auto w = winOverlay();
     ASSERT_TRUE(w);
     const std::string how = c.how;
-    if (how.rfind("enter", 0) == 0) key("Return");
-    else tapOn(w->nextButton);
-    if (how.find("twice") != std::string::npos && how.rfind("enter", 0) == 0) key("Return");
-    else tapOn(w->nextButton);
+    if (how.rfind("enter", 0) == 0)
+      key("Return");
+    else
+      tapOn(w->nextButton);
+    if (how.find("twice") != std::string::npos && how.rfind("enter", 0) == 0)
+      key("Return");
+    else
+      tapOn(w->nextButton);
     advance(kSlideMs + 50);
     EXPECT_EQ(eventCount("game_newQuestion") - before, 2) << how << ": the level and one next word";
     EXPECT_EQ(question()->number, 3) << how;

@@ -3,7 +3,6 @@
 // opens and its restart leads back to word 1. Screenshots and dumps land in a scratch folder
 // (or in GLIMORA_SCENARIO_OUT when set, to look at them).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,9 +38,12 @@ class HeadlessScenarioTest : public ::testing::Test {
   }
 
   int runScript(const std::string& script) {
-    const std::string cmd = "cd '" + out.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" GLIMORA_BINARY
-                            "' --headless --locale en --documents '" + (out / "docs").string() + "' --script '" +
-                            GLIMORA_TEST_DIR "/screens/scenarios/" + script + "' 2>'" + (out / (script + ".log")).string() + "'";
+    const std::string cmd = "cd '" + out.string() +
+                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" GLIMORA_BINARY
+                            "' --headless --locale en --documents '" +
+                            (out / "docs").string() + "' --script '" +
+                            GLIMORA_TEST_DIR "/screens/scenarios/" + script + "' 2>'" +
+                            (out / (script + ".log")).string() + "'";
     return std::system(cmd.c_str());
   }
   std::vector<std::string> textsOf(const std::string& dump) {

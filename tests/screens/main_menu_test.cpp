@@ -19,8 +19,11 @@ TEST_F(MainMenuTest, FreshInstallShowsFourButtonsAndLevelOne) {
   float lastBottom = -1;
   for (const auto& kind : m->buttonKinds) {
     const auto b = m->buttons.at(kind)->child(0)->worldBounds();  // the button's picture
-    if (lastBottom < 0) EXPECT_NEAR(b.yMin, 70, 0.5) << kind;
-    else EXPECT_NEAR(b.yMin - lastBottom, 16, 0.5) << kind;
+    if (lastBottom < 0) {
+      EXPECT_NEAR(b.yMin, 70, 0.5) << kind;
+    } else {
+      EXPECT_NEAR(b.yMin - lastBottom, 16, 0.5) << kind;
+    }
     EXPECT_NEAR((b.xMin + b.xMax) / 2, cx, 0.5) << kind;
     lastBottom = b.yMax;
   }

@@ -49,8 +49,10 @@ TEST_F(TopBarTest, BackIconAndEscapeLeaveTheCategoryForANewMenu) {
     play();
     EXPECT_EQ(leftSlot(), "back ");
     auto s = session();
-    if (byKey) key("Escape");
-    else tapOn(topBar()->backIcon);
+    if (byKey)
+      key("Escape");
+    else
+      tapOn(topBar()->backIcon);
     EXPECT_EQ(options().currentSlideType, "mainmenu");
     EXPECT_EQ(leftSlot(), "info ");
     ASSERT_TRUE(menu());
@@ -88,7 +90,8 @@ TEST_F(TopBarTest, TouchesOnTheBarNeverReachTheScreenBeneath) {
   catcher->setReferencePoint(engine::RefPoint::TopLeft);
   catcher->isHitTestable = true;
   catcher->alpha = 0;
-  catcher->addTouchListener([&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
+  catcher->addTouchListener(
+      [&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
   sg->insert(catcher);
   tap(cx, 25);
   EXPECT_EQ(beneath, 0);
