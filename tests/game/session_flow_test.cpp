@@ -65,7 +65,8 @@ TEST_F(SessionFlowTest, BackDuringTheWinPauseKeepsTheScoreAndShowsNoOverlay) {
   const int reveals = db().getReveals();
   typeWord();
   ASSERT_TRUE(q->isSolved);
-  advance(200);  // well inside the 40 ms per letter + 800 ms pause
+  // Back 300 ms before the overlay is due: the screen is still sliding out when the timer fires.
+  advance(40.0 * static_cast<double>(q->wordArray.size()) + 800 - 300);
   key("Escape");
   EXPECT_EQ(options().currentSlideType, "mainmenu");
   advance(3000);
