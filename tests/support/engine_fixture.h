@@ -68,7 +68,8 @@ class EngineFixture : public ::testing::Test {
     advance(kFrameMs);
   }
   std::optional<nlohmann::ordered_json> findBy(const char* field, const std::string& value) {
-    for (const auto& o : dump()["objects"])
+    const auto d = dump();  // kept alive for the loop: a temporary's member would dangle
+    for (const auto& o : d["objects"])
       if (o.contains(field) && o[field] == value) return o;
     return std::nullopt;
   }
