@@ -7,7 +7,6 @@ int main(int argc, char** argv) {
   auto opts = app::parseLaunchOptions(argc, argv, code);
   if (!opts) return code;
   app::setGameStart(glimora::startGame);
-  const int result = app::run(*opts);
-  glimora::shutDown();
-  return result;
+  app::setGameStop(glimora::shutDown);  // while the services and the runtime still exist
+  return app::run(*opts);
 }

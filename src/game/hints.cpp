@@ -80,6 +80,18 @@ void HintButton::updateValue() {
   insert(label);
 }
 
+void installHintRefresh() {
+  auto refresh = [](std::string type) {
+    return [type] {
+      auto holder = std::static_pointer_cast<HintGroup>(options().hintButtonHolder.lock());
+      if (!holder) return;
+      if (auto it = holder->hintButtons.find(type); it != holder->hintButtons.end()) it->second->updateValue();
+    };
+  };
+  db().setBombs = refresh("bomb");
+  db().setReveals = refresh("reveal");
+}
+
 std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
   auto group = std::make_shared<HintGroup>();
   group->name = "hintGroup";

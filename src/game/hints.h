@@ -40,6 +40,9 @@ engine::GroupPtr hintLabel(const std::string& text, float size, float maxWidth, 
 // Builds the hint group of `q` with its buttons and the attention timer, and publishes it as
 // hintButtonHolder of the options.
 std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q);
+// Lets the progress store redraw the bomb and reveal labels of the question in front whenever
+// their counters change elsewhere (a level bonus, a bonus action). Installed once at start-up.
+void installHintRefresh();
 // Builds the zoom control of `q` (not yet placed).
 std::shared_ptr<ZoomControl> createZoomControl(QuestionScreen& q);
 

@@ -89,8 +89,14 @@ bool writeFileAtomically(const fs::path& target, std::string_view data) {
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (!ensureDir(dir)) return false;
   // The temporary lives beside the target so that the rename never crosses file systems.
-  const fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1)));
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) about a chain of string concatenations here.
+  std::string tempName = ".";
+  tempName += target.filename().string();
+  tempName += ".tmp-";
+  tempName += std::to_string(::getpid());
+  tempName += "-";
+  tempName += std::to_string(counter.fetch_add(1));
+  const fs::path temp = dir / tempName;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     spdlog::warn("files: cannot write {}: {}", target.string(), std::strerror(errno));

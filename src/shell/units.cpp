@@ -1,6 +1,7 @@
 #include "shell/units.h"
 
 #include "engine/animation.h"
+#include "game/hints.h"
 #include "game/purchase_popup.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
@@ -24,6 +25,7 @@ void loadPush() {}
 void loadProgressStore() {
   loadDb();
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
+  installHintRefresh();    // and the labels of the question in front follow every counter change
 }
 void loadDeveloperTools() {}
 
