@@ -59,7 +59,8 @@ bool touchPop(const engine::TouchEvent& event, float depth, const std::function<
       break;
     case engine::TouchPhase::Ended:
       target->y = *s.yy;
-      if (action) {
+      // The control keeps the touch once it took "began"; a finger lifted elsewhere changed its mind.
+      if (action && target->worldBounds().contains(event.x, event.y)) {
         if (!rePressable) s.pressed = true;
         action();  // may remove the target: touch nothing of it afterwards
       }

@@ -57,6 +57,29 @@ TEST_F(ButtonsTest, MovedOrCancelledTouchReturnsToRestWithoutFiring) {
   }
 }
 
+// A control that consumes its touch keeps it to the end, wherever the finger goes.
+TEST_F(ButtonsTest, FiresOnlyWhenTheFingerLiftsOverTheControl) {
+  auto tile = engine::Rect::create(44, 44);
+  tile->x = 100;
+  tile->y = 300;
+  tile->addTouchListener([this](const engine::TouchEvent& e) {
+    return glimora::touchPop(
+        e, 2, [this] { ++fired; }, true);
+  });
+  engine::runtime().stage()->insert(tile);
+  down(100, 300);
+  touch(engine::TouchPhase::Moved, 100, 450);
+  EXPECT_FLOAT_EQ(tile->y, 300);
+  up(100, 450);  // slid off: changed its mind
+  EXPECT_EQ(fired, 0);
+  EXPECT_FLOAT_EQ(tile->y, 300);
+  down(100, 300);
+  touch(engine::TouchPhase::Moved, 100, 450);
+  touch(engine::TouchPhase::Moved, 105, 300);
+  up(105, 300);  // slid off and came back
+  EXPECT_EQ(fired, 1);
+}
+
 TEST_F(ButtonsTest, RePressableButtonFiresOnEveryLift) {
   auto b = placeButton(true);
   auto [x, y] = centreOf(*b);
