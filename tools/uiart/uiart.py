@@ -165,10 +165,12 @@ def tile_empty(d):
 @image("images/level_star.png", 70, 70, scale=3)
 def level_star(d):
     s = d.w
-    d.add(ic.drop(d, ic.place(ic.star(d, r=47, inner=0.62, width=6), 0, 0, s), dy=s * 0.03, sd=s * 0.02))
-    d.add(ic.place(ic.star(d, fill=d.linear([(0, "#FFE680"), (0.5, "#FFB21E"), (1, "#FF7F00")]), stroke="#FFFFFF",
-                           r=47, inner=0.62, width=5), 0, 0, s))
-    d.add(ic.place(ic.star(d, fill="none", stroke="#D16A00", r=40, inner=0.62, width=2.5), 0, 0, s))
+    # a plump ten-point star with a deep centre, so the white caption and number read on it
+    d.add(ic.drop(d, ic.place(ic.star(d, points=10, r=48, inner=0.78, width=6), 0, 0, s), dy=s * 0.03, sd=s * 0.02))
+    d.add(ic.place(ic.star(d, points=10, fill=d.linear([(0, "#FFE680"), (0.5, "#FFB21E"), (1, "#FF7F00")]),
+                           stroke="#FFFFFF", r=48, inner=0.78, width=5), 0, 0, s))
+    centre = d.linear([(0, "#F08A00"), (1, "#C04A00")])
+    d.add(circle(s / 2, s / 2, s * 0.33, fill=centre, stroke="#FFF3C4", stroke_width=f"{s * 0.02:.1f}"))
 
 
 @image("images/menu_icon_currentlevel.png", 80, 80, scale=3)
