@@ -89,9 +89,19 @@ Uint32 wakeEvent() {
   return type;
 }
 
+struct LoopState {
+  bool mouseDown = false;
+  SuspendTracker suspension;
+};
+
+void fireIf(std::optional<platform::SystemEvent> e) {
+  if (e) fireSystemEvent(*e);
+}
+
 // One SDL event into the engine's queues; false on quit.
-bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
+bool handleEvent(const SDL_Event& ev, SDL_Window* win, LoopState& state) {
   auto& rt = engine::runtime();
+  bool& mouseDown = state.mouseDown;
   float x, y;
   switch (ev.type) {
     case SDL_QUIT:
@@ -130,10 +140,10 @@ bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-          fireSystemEvent(platform::SystemEvent::Suspend);
+          fireIf(state.suspension.toBackground());
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          fireSystemEvent(platform::SystemEvent::Resume);
+          fireIf(state.suspension.toForeground());
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (mouseDown) rt.queueTouch({engine::TouchPhase::Cancelled, 0, 0, 1});
@@ -145,10 +155,10 @@ bool handleEvent(const SDL_Event& ev, SDL_Window* win, bool& mouseDown) {
       rt.invalidate();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      fireSystemEvent(platform::SystemEvent::Suspend);
+      fireIf(state.suspension.toBackground());
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      fireSystemEvent(platform::SystemEvent::Resume);
+      fireIf(state.suspension.toForeground());
       break;
     default:
       break;
@@ -174,7 +184,7 @@ void windowSize(const LaunchOptions& o, int& w, int& h) {
 int desktopLoop(SDL_Window* win) {
   auto& rt = engine::runtime();
   constexpr double frameMs = 1000.0 / 60.0;
-  bool mouseDown = false;
+  LoopState state;
   double nextFrame = realMs();
   for (;;) {
     // Never wake for a frame before its time; when nothing moves, sleep until an event comes or
@@ -190,9 +200,9 @@ int desktopLoop(SDL_Window* win) {
     SDL_Event ev;
     const bool got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
     if (got) {
-      if (!handleEvent(ev, win, mouseDown)) return 0;
+      if (!handleEvent(ev, win, state)) return 0;
       while (SDL_PollEvent(&ev))
-        if (!handleEvent(ev, win, mouseDown)) return 0;
+        if (!handleEvent(ev, win, state)) return 0;
     }
     // Input that arrives between frames waits for the next one: a flood of mouse motion must
     // not run the game faster than 60 frames per second.
@@ -265,6 +275,18 @@ void setGameStart(std::function<void()> start) {
 }
 void setGameStop(std::function<void()> stop) {
   gameStop() = std::move(stop);
+}
+
+std::optional<platform::SystemEvent> SuspendTracker::toBackground() {
+  if (suspended_) return std::nullopt;
+  suspended_ = true;
+  return platform::SystemEvent::Suspend;
+}
+
+std::optional<platform::SystemEvent> SuspendTracker::toForeground() {
+  if (!suspended_) return std::nullopt;
+  suspended_ = false;
+  return platform::SystemEvent::Resume;
 }
 
 void fireSystemEvent(platform::SystemEvent e) {

@@ -43,6 +43,20 @@ void startDemo();
 // Delivers a system event (suspend, resume) to the device's listener of the running program.
 void fireSystemEvent(platform::SystemEvent e);
 
+// Turns the window's minimise and restore, and the system's background and foreground notices,
+// into suspend and resume: one suspend per stay in the background, and a resume only after a
+// suspend. Restoring a maximised window sends the same "restored" as un-minimising it, and must
+// not count as coming back from the background.
+class SuspendTracker {
+ public:
+  std::optional<platform::SystemEvent> toBackground();
+  std::optional<platform::SystemEvent> toForeground();
+  bool suspended() const { return suspended_; }
+
+ private:
+  bool suspended_ = false;
+};
+
 // Runs the program: the desktop window or the headless harness; returns the exit code.
 int run(const LaunchOptions& opts);
 

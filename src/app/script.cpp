@@ -173,7 +173,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   return error("unknown command '" + cmd + "'");
 }
 
-int ScriptRunner::runFile(std::istream& in, const std::string& name, std::ostream& err) {
+int ScriptRunner::runFile(std::istream& in, const std::string& name, std::ostream& err, std::ostream* out) {
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     const Result r = execute(line);
@@ -182,6 +182,7 @@ int ScriptRunner::runFile(std::istream& in, const std::string& name, std::ostrea
       err << name << ":" << n << ": " << r.text << '\n';
       return 2;
     }
+    if (!r.text.empty()) (out ? *out : std::cout) << r.text << std::endl;  // dump -
   }
   return 0;
 }

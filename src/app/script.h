@@ -28,9 +28,10 @@ class ScriptRunner {
   // Runs one line (blank lines and comments do nothing).
   Result execute(const std::string& line);
 
-  // Runs a whole script; stops at the first error with "NAME:LINE: message" on `err`.
+  // Runs a whole script; stops at the first error with "NAME:LINE: message" on `err`. `dump -`
+  // writes its one line of JSON to `out` (standard output when unset).
   // Returns the exit code: 0 at the end or at `quit`, 2 on an error.
-  int runFile(std::istream& in, const std::string& name, std::ostream& err);
+  int runFile(std::istream& in, const std::string& name, std::ostream& err, std::ostream* out = nullptr);
   // Interactive: every line read is answered with exactly one line on `out` ("ok", "error: ...",
   // or the dump as one line of JSON). Errors do not end the run; `quit` or the end of input does.
   int runInteractive(std::istream& in, std::ostream& out);

@@ -209,4 +209,45 @@ TEST_F(Script, SuspendAndResumeReachTheSystemEvents) {
                                                         platform::SystemEvent::Resume}));
 }
 
+TEST_F(Script, DumpToStandardOutputInAScriptFile) {
+  auto marker = engine::Group::create();
+  marker->name = "marker";
+  rt().stage()->insert(marker);
+  std::istringstream script("wait 10\ndump -\n");
+  std::ostringstream out, err;
+  app::ScriptRunner run;
+  EXPECT_EQ(run.runFile(script, "s.txt", err, &out), 0) << err.str();
+  const std::string text = out.str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line of JSON";
+  const auto dump = nlohmann::json::parse(text);
+  EXPECT_EQ(dump["objects"][0]["name"], "marker");
+}
+
+TEST(SuspendTracker, ResumesOnlyWhatWasSuspended) {
+  using platform::SystemEvent;
+  enum Step { Back, Front };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<SystemEvent> fired;
+  } cases[] = {
+      {"minimise, restore", {Back, Front}, {SystemEvent::Suspend, SystemEvent::Resume}},
+      {"restore from maximised", {Front}, {}},
+      {"minimise reported twice", {Back, Back, Front, Front}, {SystemEvent::Suspend, SystemEvent::Resume}},
+      {"twice in the background",
+       {Back, Front, Back, Front},
+       {SystemEvent::Suspend, SystemEvent::Resume, SystemEvent::Suspend, SystemEvent::Resume}},
+  };
+  for (const auto& c : cases) {
+    app::SuspendTracker tracker;
+    std::vector<SystemEvent> fired;
+    for (Step s : c.steps) {
+      auto e = s == Back ? tracker.toBackground() : tracker.toForeground();
+      if (e) fired.push_back(*e);
+    }
+    EXPECT_EQ(fired, c.fired) << c.what;
+  }
+}
+
 }  // namespace
