@@ -88,6 +88,13 @@ void CurlHttp::post(std::string url, std::map<std::string, std::string> headers,
 }
 
 void CurlHttp::download(std::string url, std::string documentsName, HttpCallback done) {
+  if (!staysInside(documentsName)) {
+    HttpResponse res;
+    res.error = "not a file of the documents folder: " + documentsName;
+    spdlog::warn("http: {} failed: {}", url, res.error);
+    if (done) engine::runtime().post([done = std::move(done), res = std::move(res)] { done(res); });
+    return;
+  }
   Request r;
   r.url = std::move(url);
   r.target = documents_ / documentsName;

@@ -109,7 +109,8 @@ void RecordingHttp::answer(size_t index, HttpResponse response) {
   if (r.method == "DOWNLOAD") {
     if (response.ok) {
       Files* files = files_ ? files_ : services().files;
-      if (!files || !files->writeWhole(r.documentsName, response.body, Dir::Documents)) {
+      if (!staysInside(r.documentsName) || !files ||
+          !files->writeWhole(r.documentsName, response.body, Dir::Documents)) {
         response.ok = false;
         response.error = "cannot write " + r.documentsName;
       }

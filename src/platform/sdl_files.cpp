@@ -186,11 +186,20 @@ std::optional<std::vector<std::string>> SdlFiles::readLines(std::string_view nam
   return splitLines(*text);
 }
 
+// Writes and deletes stay inside their folder, whatever the name says.
+bool SdlFiles::insideOrWarn(std::string_view name, const char* what) const {
+  if (staysInside(name)) return true;
+  spdlog::warn("files: will not {} {}: not a name inside the folder", what, name);
+  return false;
+}
+
 bool SdlFiles::writeWhole(std::string_view name, std::string_view data, Dir d) {
+  if (!insideOrWarn(name, "write")) return false;
   return writeFileAtomically(path(name, d), data);
 }
 
 bool SdlFiles::append(std::string_view name, std::string_view data, Dir d) {
+  if (!insideOrWarn(name, "append to")) return false;
   const fs::path p = path(name, d);
   if (p.has_parent_path() && !ensureDir(p.parent_path())) return false;
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -209,6 +218,7 @@ bool SdlFiles::append(std::string_view name, std::string_view data, Dir d) {
 }
 
 bool SdlFiles::remove(std::string_view name, Dir d) {
+  if (!insideOrWarn(name, "delete")) return false;
   const fs::path p = path(name, d);
   std::error_code ec;
   bool removed = fs::remove(p, ec);

@@ -25,6 +25,7 @@ class SdlFiles : public Files {
   bool exists(std::string_view name, Dir d) const override;
 
  private:
+  bool insideOrWarn(std::string_view name, const char* what) const;
   std::filesystem::path resource_, data_, documents_, temporary_;
 };
 

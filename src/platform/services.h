@@ -166,4 +166,9 @@ struct Services {
 // The services of this run; set once by the application (or a test) before the game starts.
 Services& services();
 
+// True when `name` is a relative path that stays inside the folder it is joined to: not empty,
+// not absolute, no ".." part. Names built from feed data (app ids) pass through here before
+// anything is written or deleted, so a hostile feed cannot reach files outside the documents.
+bool staysInside(std::string_view name);
+
 }  // namespace platform

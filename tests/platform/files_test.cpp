@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -128,6 +129,26 @@ TEST_F(FilesTest, AppendRemoveAndMissingFiles) {
   // A folder is not a file.
   EXPECT_FALSE(files->exists("tmp", Dir::Documents));
   EXPECT_FALSE(files->readWhole("tmp", Dir::Documents));
+}
+
+TEST_F(FilesTest, NamesThatLeaveTheFolderAreNeitherWrittenNorDeleted) {
+  // A name built from feed data must not reach a file beside the documents folder.
+  const fs::path outside = documents.parent_path() / (documents.filename().string() + "-victim.txt");
+  std::ofstream(outside) << "keep";
+  const std::string escape = "../" + outside.filename().string();
+  for (const std::string& name : {escape, outside.string(), std::string("t_moreapps/../../x.png"), std::string()}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files->writeWhole(name, "overwritten"));
+    EXPECT_FALSE(files->append(name, "more"));
+    EXPECT_FALSE(files->remove(name));
+  }
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_EQ(files->readWhole(escape, Dir::Documents), "keep") << "reading stays possible";
+  fs::remove(outside);
+  EXPECT_FALSE(fs::exists(documents.parent_path() / "x.png"));
+  // Subfolders and names with dots are fine.
+  EXPECT_TRUE(files->writeWhole("t_moreapps/..t31.png", "icon"));
+  EXPECT_TRUE(files->remove("t_moreapps/..t31.png"));
 }
 
 TEST_F(FilesTest, FoldersComeFromTheRootAndTheDocumentsFolder) {

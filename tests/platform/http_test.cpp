@@ -173,6 +173,15 @@ TEST_F(HttpTest, ADownloadLandsOnlyWhenCompleteAndSuccessful) {
   }
 }
 
+TEST_F(HttpTest, ADownloadNameThatLeavesTheDocumentsFails) {
+  const fs::path outside = documents.parent_path() / (documents.filename().string() + "-icon.png");
+  HttpResponse r = complete(
+      [&](auto done) { client->download(url("/picture"), "../" + outside.filename().string(), done); });
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_FALSE(fs::exists(outside));
+}
+
 TEST_F(HttpTest, TheCompletionRunsOnTheEventThreadInTheNextFrame) {
   bool called = false;
   std::thread::id calledOn;
