@@ -36,7 +36,9 @@ void animateSlides(const engine::ObjectPtr& out, const engine::ObjectPtr& in, co
 }
 
 void CategorySession::nextQuestion() {
-  if (isRemoved()) return;
+  // Once the back icon has put the main menu in front, a session still sliding out shows nothing
+  // more: a screen built now would switch the mode back to "quiz" under the menu.
+  if (isRemoved() || options().currentSlideType == "mainmenu") return;
   currentWord = std::max(1, db().getScore(category));
   engine::GroupPtr next;
   if (currentWord > categoryLength(category)) {

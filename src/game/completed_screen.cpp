@@ -32,8 +32,9 @@ engine::GroupPtr shadowedText(const std::string& text, const std::string& font, 
 }
 
 // A plate with a caption; sinks 4 units while pressed and calls `act` on release.
+// A button that is not `rePressable` ignores every touch once it has acted.
 engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale,
-                             engine::GroupPtr caption, std::function<void()> act) {
+                             engine::GroupPtr caption, std::function<void()> act, bool rePressable) {
   auto button = engine::Group::create();
   if (auto plate = engine::Image::create(image, w, h)) {
     plate->x = 0;
@@ -44,8 +45,9 @@ engine::GroupPtr plateButton(const std::string& image, float w, float h, float s
   caption->y = -2;
   button->insert(caption);
   button->xScale = button->yScale = scale;
-  button->addTouchListener(
-      [act = std::move(act)](const engine::TouchEvent& e) { return touchPop(e, 4, act, true); });
+  button->addTouchListener([act = std::move(act), rePressable](const engine::TouchEvent& e) {
+    return touchPop(e, 4, act, rePressable);
+  });
   return button;
 }
 
@@ -111,9 +113,12 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
   if (!options().completedMoreAppsButtonLink.empty()) {
     auto caption = shadowedText(makeUppercase(lang.get("completed_category_full_button")),
                                 options().headlineFont, 36, 3, 0.4f);
-    g->linkButton = plateButton("images/hintsmenu_button.png", 256, 64, 1, caption, [weak] {
-      if (auto c = weak.lock()) c->openLink();
-    });
+    g->linkButton = plateButton(
+        "images/hintsmenu_button.png", 256, 64, 1, caption,
+        [weak] {
+          if (auto c = weak.lock()) c->openLink();
+        },
+        true);
     g->linkButton->name = "completed_link";
     g->linkButton->x = cx;
     g->linkButton->y = y;
@@ -122,9 +127,12 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
   }
   auto caption = shadowedText(makeUppercase(lang.get("completed_category_resetbutton")),
                               options().headlineFont, 32, 2, 0.8f);
-  g->restartButton = plateButton("images/button_orange.png", 248, 56, 0.8f, caption, [weak] {
-    if (auto c = weak.lock()) c->restart();
-  });
+  g->restartButton = plateButton(
+      "images/button_orange.png", 248, 56, 0.8f, caption,
+      [weak] {
+        if (auto c = weak.lock()) c->restart();
+      },
+      false);
   g->restartButton->name = "completed_restart";
   g->restartButton->x = cx;
   g->restartButton->y = y;

@@ -47,10 +47,13 @@ engine::GroupPtr holder(const engine::GroupPtr& inner, float x, float y) {
 void pop(const engine::ObjectPtr& obj, double delay, double time) {
   obj->alpha = 0;
   obj->xScale = obj->yScale = 0.1f;
-  engine::tweenTo(
-      obj,
-      {.time = time, .delay = delay, .easing = engine::Easing::OutElastic, .xScale = 1.0f, .yScale = 1.0f});
-  engine::tweenTo(obj, {.time = time / 2, .delay = delay, .easing = engine::Easing::OutQuad, .alpha = 1.0f});
+  // One elastic motion for both: the opacity overshoots with the scale (and is clamped when drawn).
+  engine::tweenTo(obj, {.time = time,
+                        .delay = delay,
+                        .easing = engine::Easing::OutElastic,
+                        .xScale = 1.0f,
+                        .yScale = 1.0f,
+                        .alpha = 1.0f});
 }
 
 engine::GroupPtr wrappedBlock(const std::string& text) {

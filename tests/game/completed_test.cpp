@@ -45,7 +45,10 @@ TEST_F(CompletedTest, RestartPressedTwiceShowsWordOneOnceAndKeepsTheCompletedSco
   ASSERT_TRUE(c);
   const int questions = eventCount("game_newQuestion");
   tapOn(c->restartButton);
-  tapOn(c->restartButton);
+  const float restY = c->restartButton->y;
+  touch(engine::TouchPhase::Began, cx, c->restartButton->worldBounds().yMin + 5);
+  EXPECT_FLOAT_EQ(c->restartButton->y, restY) << "a used restart button no longer sinks";
+  touch(engine::TouchPhase::Ended, cx, c->restartButton->worldBounds().yMin + 5);
   advance(kSlideMs + 50);
   EXPECT_EQ(eventCount("game_newQuestion") - questions, 1);
   EXPECT_EQ(eventCount("game_categoryReset"), 1);

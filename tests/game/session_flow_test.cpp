@@ -79,6 +79,39 @@ TEST_F(SessionFlowTest, BackDuringTheWinPauseKeepsTheScoreAndShowsNoOverlay) {
   EXPECT_EQ(question()->number, 2);
 }
 
+TEST_F(SessionFlowTest, ALeavingSessionShowsNoNextWordUnderTheMenu) {
+  struct Case {
+    const char* how;
+  };
+  for (const Case& c : {Case{"enter"}, Case{"tap"}}) {
+    start();
+    play();
+    skipTutorial();
+    const int next = question()->number + 1;
+    solve();
+    auto s = session();
+    auto w = winOverlay();
+    ASSERT_TRUE(w);
+    const auto b = w->nextButton->worldBounds();
+    const int questions = eventCount("game_newQuestion");
+    key("Escape");
+    // The overlay slides out with its session; its button is still there for a moment.
+    if (std::string(c.how) == "enter") {
+      key("Return");
+    } else {
+      tap((b.xMin + b.xMax) / 2 + 20, (b.yMin + b.yMax) / 2);
+    }
+    EXPECT_EQ(options().currentSlideType, "mainmenu") << c.how;
+    EXPECT_EQ(eventCount("game_newQuestion"), questions) << c.how;
+    advance(kSlideMs + 50);
+    EXPECT_TRUE(s->isRemoved()) << c.how;
+    EXPECT_EQ(options().currentSlideType, "mainmenu") << c.how;
+    play();
+    EXPECT_EQ(question()->number, next) << c.how;
+    shutDown();
+  }
+}
+
 TEST_F(SessionFlowTest, EachLanguageResumesAtItsOwnScore) {
   start();
   db().updateScore("arcade", 12);
