@@ -92,8 +92,14 @@ engine::GroupPtr createButton(const ButtonParams& p) {
                                    .hPadding = 200}));
   if (p.func) {
     button->addTouchListener([func = p.func, re = p.rePressable](const engine::TouchEvent& e) {
+      // The button leaves the touch to whoever is beneath, but keeps the rest of it for itself:
+      // otherwise the plate under a pop-up panel would take the lift and the button never fire.
+      if (e.phase == engine::TouchPhase::Began && e.target) {
+        auto state = pressState(e.target);
+        if (!state || !state->pressed) engine::runtime().setFocus(e.id, e.target);
+      }
       touchPop(e, 2, func, re);
-      return false;  // the button's own listener leaves the touch to whoever is beneath
+      return false;
     });
   }
   button->xScale = p.xWholeScaler;
@@ -121,7 +127,9 @@ engine::GroupPtr createTextButton(const TextButtonParams& p) {
 
 namespace {
 
-// Re-anchors at the centre without moving the object on screen, then pops it.
+// Re-anchors at the centre without moving the object on screen, then pops it. Groups have no
+// anchor and scale about their origin, which the screens that pop them put at the centre;
+// moving a group's children here would shift the resting place press feedback remembered.
 void popNow(const engine::ObjectPtr& obj) {
   if (obj->kind() != engine::Kind::Group) {
     obj->x += (0.5f - obj->anchorX) * obj->width() * obj->xScale;

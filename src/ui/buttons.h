@@ -38,7 +38,8 @@ struct ButtonParams {
   bool rePressable = false;
   float xWholeScaler = 1, yWholeScaler = 1;
 };
-// A wide boxed caption in capitals; callers scale it down (0.3 to 0.5).
+// A wide boxed caption in capitals; callers scale it down (0.3 to 0.5). Its listener passes the
+// touch on to what lies beneath, but the button still gets the rest of a touch it saw begin.
 engine::GroupPtr createButton(const ButtonParams& p = {});
 
 struct TextButtonParams {

@@ -88,6 +88,35 @@ TEST_F(ButtonsTest, RePressableButtonFiresOnEveryLift) {
   EXPECT_FLOAT_EQ(b->y, 300);
 }
 
+TEST_F(ButtonsTest, ButtonOverATouchSwallowingPlateStillFires) {
+  // Pop-up panels put their buttons over a plate that swallows every touch. The button leaves
+  // the touch to what lies beneath, yet the lift must still reach the button.
+  auto plate = engine::Rect::create(320, 568);
+  plate->setReferencePoint(engine::RefPoint::TopLeft);
+  plate->alpha = 0;
+  plate->isHitTestable = true;
+  std::vector<engine::TouchPhase> beneath;
+  plate->addTouchListener([&](const engine::TouchEvent& e) {
+    beneath.push_back(e.phase);
+    return true;
+  });
+  engine::runtime().stage()->insert(plate);
+  auto b = placeButton(false);
+  auto [x, y] = centreOf(*b);
+  down(x, y);
+  EXPECT_FLOAT_EQ(b->y, 302);
+  up(x, y);
+  EXPECT_FLOAT_EQ(b->y, 300);
+  EXPECT_EQ(fired, 1);
+  // The plate saw the touch begin: the button did not consume it.
+  EXPECT_EQ(beneath, std::vector<engine::TouchPhase>{engine::TouchPhase::Began});
+
+  // Once fired, the button ignores touches and the plate has them whole.
+  tap(x, y);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(beneath.size(), 3u);
+}
+
 TEST_F(ButtonsTest, PressStateDoesNotLeakToANewObject) {
   // A fired object's memory must not carry over to whatever is built after it.
   for (int round = 0; round < 3; ++round) {
