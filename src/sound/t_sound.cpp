@@ -67,11 +67,10 @@ void playButtonSound(const PlayParams& p) {
 
 void playMusic(const MusicParams& p) {
   const std::string name = p.name ? *p.name : "bg" + std::to_string(randomInt(1, 4));
-  const int channel = p.channel;
-  request(name, {.delay = p.delay, .loops = p.loops, .channel = channel, .onComplete = p.onComplete},
-          [channel] {
-            if (auto* audio = platform::services().audio) audio->stop(channel);
-          });
+  // Whatever channel the piece goes to, the music playing on the music channel stops.
+  request(name, {.delay = p.delay, .loops = p.loops, .channel = p.channel, .onComplete = p.onComplete}, [] {
+    if (auto* audio = platform::services().audio) audio->stop(musicChannel);
+  });
 }
 
 void playRandomSoundEffect() {

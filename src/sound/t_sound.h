@@ -37,7 +37,7 @@ struct MusicParams {
   int channel = musicChannel;
   std::function<void(bool completed)> onComplete{};
 };
-// Stops what plays on the music channel when the new piece starts.
+// Stops what plays on the music channel (13) when the new piece starts, on whatever channel.
 void playMusic(const MusicParams& p = {});
 
 // (Re)starts the random ambience; at most one ambience timer is pending.

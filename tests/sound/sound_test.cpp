@@ -95,6 +95,10 @@ TEST_F(SoundTest, SecondMusicStopsTheFirstOnChannel13) {
   glimora::playMusic();  // a random piece
   ASSERT_TRUE(audio.playing(13));
   EXPECT_TRUE(audio.playing(13)->starts_with("sound/bg"));
+  // A piece sent to another channel still ends the music.
+  glimora::playMusic({.name = "bg3", .channel = 5});
+  EXPECT_FALSE(audio.playing(13));
+  EXPECT_EQ(audio.playing(5), "sound/bg3.mp3");
 }
 
 TEST_F(SoundTest, CancelSoundsKeepsTheMarkedChannels) {
