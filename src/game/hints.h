@@ -41,7 +41,8 @@ engine::GroupPtr hintLabel(const std::string& text, float size, float maxWidth, 
 // hintButtonHolder of the options.
 std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q);
 // Lets the progress store redraw the bomb and reveal labels of the question in front whenever
-// their counters change elsewhere (a level bonus, a bonus action). Installed once at start-up.
+// their counters change elsewhere (a level bonus, a bonus action), so that a label never reads
+// "More" while hints are in stock and a press uses one. Installed once at start-up.
 void installHintRefresh();
 // Builds the zoom control of `q` (not yet placed).
 std::shared_ptr<ZoomControl> createZoomControl(QuestionScreen& q);

@@ -57,6 +57,19 @@ TEST_F(HintsTest, TwoBombsAgainstFiveWrongTiles) {
   for (auto& t : q->kb->correctTiles) EXPECT_TRUE(t->isVisible) << "a bomb never touches a right letter";
 }
 
+TEST_F(HintsTest, BombWithNoWrongTileLeftSpendsNothing) {
+  open(2);  // "accountability": 14 letters, no filler on the keyboard
+  ASSERT_TRUE(q->kb->wrongLetters.empty());
+  auto& bomb = button(*q, "bomb");
+  tap(bomb);
+  EXPECT_EQ(db().getBombs(), 2);
+  EXPECT_EQ(played("bomb_letter"), 0);
+  EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_bomb"), 1)
+      << "the press is still reported";
+  EXPECT_EQ(labelText(bomb), "2");
+  EXPECT_EQ(board(), "______________");
+}
+
 TEST_F(HintsTest, BombTakesAPlacedWrongTileOffTheBoardForGood) {
   open(1);  // "tiger"
   typeTiles("tigeq");
@@ -143,6 +156,8 @@ TEST_F(HintsTest, SkipKeyOnAPartlyWrongBoardEndsSolved) {
   EXPECT_GT(played("wrong_word"), wrongBefore) << "full wrong boards on the way give their feedback";
   EXPECT_FALSE(button(*q, "key").isVisible);
   EXPECT_EQ(db().getReveals(), reveals) << "the key spends nothing";
+  EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_reveal"), 0)
+      << "and reports no reveal";
   EXPECT_EQ(db().getScore("arcade"), 2);
   EXPECT_EQ(visibleWrong(*q), 9) << "all of the player's wrong tiles are back on the keyboard";
   advance(40 * 5 + 800);
@@ -196,6 +211,13 @@ TEST_F(HintsTest, AttentionTimerPopsTheButtonsAndCancelsItselfUnderTheMainMenu) 
   EXPECT_FLOAT_EQ(button(*q, "bomb").xScale, 1.0f) << "the bomb 200 ms later";
   advance(250);
   EXPECT_LT(button(*q, "bomb").xScale, 1.0f);
+
+  // The next question takes the timer over: the old screen going away must not stop it.
+  open(2);
+  advance(5000);
+  EXPECT_TRUE(engine::timerPool().has("hintpopper"));
+  EXPECT_LT(button(*q, "key").xScale, 1.0f) << "the new question's buttons pop";
+  advance(1000);
 
   options().currentSlideType = "mainmenu";
   advance(5000);
