@@ -42,6 +42,7 @@ struct Options {
   LevelBonus levelBonusStandard;
   int letterKeyboardAmount = 14;
   double regularIphoneScale = 1.1833333333333333;
+  int coinsAmount = 0;                                // mirror of the stored coin counter
   int bombsAmount = 0;                                // mirror of the stored bomb counter
   int revealAmount = 0;                               // mirror of the stored reveal counter
   std::map<std::string, std::vector<int>> levels;     // bonus level numbers per category
@@ -50,6 +51,8 @@ struct Options {
   bool releaseBuild = true;
   bool isPortraitRotation = true;
   bool doesSuspend = true;
+  bool testDb = false;         // development switch: start every run with an empty progress store
+  std::string dbName = "snd";  // the progress store's box
 
   // ---- fonts
   std::string appFont, headlineFont, tileFont, photoByLineFont, moreAppsFont, moreAppsHeadlineFont, carouselFont;

@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
+#include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
 #include "store/t_db.h"
@@ -23,7 +24,7 @@ void loadAlertPromo() {}
 void loadSharing() {}
 void loadPush() {}
 void loadProgressStore() {
-  loadDb();
+  loadDb(options().testDb);
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }

@@ -220,6 +220,7 @@ int Db::getReveals() const {
 void Db::changeCoins(int delta) {
   changeNum(*dbsettings::find(dbsettings::dbid, "coins"), delta);
   coinsAmount = getCoins();
+  options().coinsAmount = coinsAmount;
   if (setCoins) setCoins();
 }
 
@@ -336,7 +337,7 @@ void Db::printScores() const {
 
 Db& loadDb(bool testDb) {
   std::shared_ptr<platform::Box> box;
-  if (auto* boxes = platform::services().boxes) box = boxes->open(dbsettings::dbName);
+  if (auto* boxes = platform::services().boxes) box = boxes->open(options().dbName);
   if (!box) spdlog::error("db: the box store could not be opened; progress is kept for this run only");
   auto store = std::make_unique<Db>(std::move(box));
   if (testDb) {
@@ -345,6 +346,7 @@ Db& loadDb(bool testDb) {
   }
   store->initializeDb();
   store->coinsAmount = store->getCoins();
+  options().coinsAmount = store->coinsAmount;
   options().bombsAmount = store->getBombs();
   options().revealAmount = store->getReveals();
   store->printScores();

@@ -1,7 +1,7 @@
 // libFuzzer target for reading scrambled numbers: any text must decode to a number or 0 without
 // reading outside it. Not part of the normal build; with clang:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     tests/fuzz/getnum_fuzz.cpp src/store/t_db.cpp -o /tmp/getnum_fuzz && /tmp/getnum_fuzz
+//     tests/fuzz/getnum_fuzz.cpp src/store/t_db.cpp -lspdlog -lfmt -o /tmp/getnum_fuzz && /tmp/getnum_fuzz
 // The progress store's other dependencies are stubbed below, since only decoding runs here.
 #include <cstddef>
 #include <cstdint>
