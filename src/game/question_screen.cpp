@@ -149,7 +149,7 @@ std::shared_ptr<PlacedTile> WordBoard::createTile(const CreateTileParams& p) {
       auto t = w.lock();
       auto q = t ? t->screen.lock() : nullptr;
       if (!t || !q || !q->canPressButtons) return true;
-      if (e.phase == engine::TouchPhase::Ended) q->takeBack(*t);
+      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) q->takeBack(*t);
       return true;
     });
   }

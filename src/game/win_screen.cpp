@@ -274,7 +274,7 @@ bool showWinGroup(QuestionScreen& q) {
       return true;
     }
     e.target->y = restY;
-    if (e.phase == engine::TouchPhase::Ended) w->pressNext();
+    if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) w->pressNext();
     return true;
   });
   win->nextButton = button;

@@ -133,7 +133,7 @@ std::shared_ptr<MainMenu> createMainMenu() {
         return true;
       }
       e.target->y = restY;
-      if (e.phase == engine::TouchPhase::Ended) m->press(kind);
+      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) m->press(kind);
       return true;
     });
     menu->buttons[kind] = button;

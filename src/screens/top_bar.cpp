@@ -37,7 +37,7 @@ void makePressable(const engine::GroupPtr& icon, std::function<void()> action, b
     }
     setTint({255, 255, 255});
     target->y = restY;
-    if (e.phase == engine::TouchPhase::Ended) {
+    if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) {
       playButtonSound();
       if (action) action();
     }
