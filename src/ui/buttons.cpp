@@ -60,7 +60,7 @@ bool touchPop(const engine::TouchEvent& event, float depth, const std::function<
     case engine::TouchPhase::Ended:
       target->y = *s.yy;
       // The control keeps the touch once it took "began"; a finger lifted elsewhere changed its mind.
-      if (action && target->worldBounds().contains(event.x, event.y)) {
+      if (action && engine::touchIsOver(event)) {
         if (!rePressable) s.pressed = true;
         action();  // may remove the target: touch nothing of it afterwards
       }
