@@ -73,6 +73,9 @@ struct Options {
   std::weak_ptr<engine::Group> infoGroup;
   bool infoShown = false;
   bool soundStatus = true;
+  std::weak_ptr<engine::Group> status;                // the status message on show (at most one)
+  int randomBgSound = 20000;                          // ambience: a sound every randomBgSound ms
+  int randomBgSoundRandomFactor = 20000;              // ... plus 1 to this many ms
   bool pushItWasSuspended = false;
 };
 

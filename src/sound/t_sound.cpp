@@ -75,7 +75,7 @@ void playMusic(const MusicParams& p) {
 
 void playRandomSoundEffect() {
   engine::timerPool().cancel(kAmbienceTimer);
-  const double wait = randomBgSound + randomInt(1, randomBgSoundRandomFactor);
+  const double wait = options().randomBgSound + randomInt(1, options().randomBgSoundRandomFactor);
   engine::timerPool().add(kAmbienceTimer, wait, [] {
     playFX("random_bg_" + std::to_string(randomInt(1, 14)));
     playRandomSoundEffect();

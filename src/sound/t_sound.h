@@ -14,9 +14,6 @@
 namespace glimora {
 
 inline constexpr int musicChannel = 13;
-// Ambience pacing: a random bg sound every randomBgSound + (1..randomBgSoundRandomFactor) ms.
-inline constexpr int randomBgSound = 20000;
-inline constexpr int randomBgSoundRandomFactor = 20000;
 
 struct PlayParams {
   double delay = 0;  // ms; a delayed sound waits on the named-timer pool

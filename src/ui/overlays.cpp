@@ -25,7 +25,6 @@ std::string framed(std::string_view text) {
   return out;
 }
 
-std::weak_ptr<engine::Group> status;
 
 engine::TweenParams alphaTween(double ms, float to, engine::Easing easing = engine::Easing::Linear) {
   engine::TweenParams p;
@@ -36,11 +35,11 @@ engine::TweenParams alphaTween(double ms, float to, engine::Easing easing = engi
 }
 
 void dropStatus() {
-  if (auto old = status.lock()) {
+  if (auto old = options().status.lock()) {
     engine::cancelTweens(old.get());
     old->removeSelf();
   }
-  status.reset();
+  options().status.reset();
 }
 
 }  // namespace
@@ -139,13 +138,13 @@ bool showStatus(std::string_view text, std::optional<float> x, std::optional<flo
     if (auto b = weak.lock()) {
       engine::cancelTweens(b.get());
       b->removeSelf();
-      if (status.lock() == b) status.reset();
+      if (options().status.lock() == b) options().status.reset();
     }
     return true;
   });
 
   engine::runtime().stage()->insert(block);
-  status = block;
+  options().status = block;
   block->alpha = 0;
   engine::tweenTo(block, alphaTween(500, 1, engine::Easing::OutQuad));
   auto out = alphaTween(500, 0, engine::Easing::InQuad);
@@ -153,7 +152,7 @@ bool showStatus(std::string_view text, std::optional<float> x, std::optional<flo
   out.onComplete = [weak] {
     if (auto b = weak.lock()) {
       b->removeSelf();
-      if (status.lock() == b) status.reset();
+      if (options().status.lock() == b) options().status.reset();
     }
   };
   engine::tweenTo(block, std::move(out));
@@ -161,7 +160,7 @@ bool showStatus(std::string_view text, std::optional<float> x, std::optional<flo
 }
 
 engine::GroupPtr statusOnShow() {
-  auto s = status.lock();
+  auto s = options().status.lock();
   return s && !s->isRemoved() ? s : nullptr;
 }
 

@@ -121,7 +121,7 @@ TEST_F(SoundTest, AmbienceKeepsOneTimerAndPlaysNumberedSounds) {
   glimora::playRandomSoundEffect();
   glimora::playRandomSoundEffect();
   EXPECT_EQ(engine::timerPool().size(), 1u);
-  advance(glimora::randomBgSound + glimora::randomBgSoundRandomFactor + 50);
+  advance(glimora::options().randomBgSound + glimora::options().randomBgSoundRandomFactor + 50);
   ASSERT_EQ(plays().size(), 1u);
   EXPECT_TRUE(plays()[0].starts_with("play sound/random_bg_"));
   EXPECT_EQ(engine::timerPool().size(), 1u);  // and it goes on
