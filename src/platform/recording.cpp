@@ -184,7 +184,7 @@ int RecordingAudio::play(SoundId sound, PlayOptions opts) {
   int ch = opts.channel;
   if (ch == 0) {
     for (int i = 1; i <= kChannels && ch == 0; ++i)
-      if (channels_[i - 1].sound == 0) ch = i;
+      if (i != reserved_ && channels_[i - 1].sound == 0) ch = i;
     if (ch == 0) return 0;  // every channel busy
   } else if (channels_[ch - 1].sound != 0) {
     end(ch, false);  // cut off by the new sound

@@ -118,6 +118,7 @@ class RecordingAudio : public Audio {
   void stop(int channel) override;
   int channels() const override { return kChannels; }
   void setAmbientMixing(bool ambient) override;
+  void reserveChannel(int channel) override { reserved_ = channel; }
 
   // Lets the sound on `channel` end by itself (the completion gets true); false when it is idle.
   bool finish(int channel);
@@ -127,6 +128,7 @@ class RecordingAudio : public Audio {
   std::vector<std::string> log;
 
  private:
+  int reserved_ = 0;
   struct Channel {
     SoundId sound = 0;
     std::function<void(bool)> onComplete;

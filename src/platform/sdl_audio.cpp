@@ -1,5 +1,6 @@
 #include "platform/sdl_audio.h"
 
+#include <algorithm>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <spdlog/spdlog.h>
@@ -99,7 +100,18 @@ int SdlAudio::play(SoundId sound, PlayOptions opts) {
     std::lock_guard lock(slotsMutex);
     slots[static_cast<size_t>(opts.channel - 1)].stopped = true;
   }
-  int ch = Mix_PlayChannel(opts.channel - 1, chunks_[static_cast<size_t>(sound - 1)], opts.loops);
+  int target = opts.channel - 1;
+  if (opts.channel == 0) {
+    // The first free channel, never the reserved one.
+    for (int i = 0; i < kChannels && target < 0; ++i) {
+      if (i + 1 != reserved_ && !Mix_Playing(i)) target = i;
+    }
+    if (target < 0) {
+      spdlog::info("audio: every channel is busy");
+      return 0;
+    }
+  }
+  int ch = Mix_PlayChannel(target, chunks_[static_cast<size_t>(sound - 1)], opts.loops);
   if (ch < 0 || ch >= kChannels) {
     spdlog::info("audio: nothing played: {}", Mix_GetError());
     return 0;
@@ -133,6 +145,8 @@ void SdlAudio::stop(int channel) {
   }
   Mix_HaltChannel(channel - 1);
 }
+
+void SdlAudio::reserveChannel(int channel) { reserved_ = channel; }
 
 void SdlAudio::setAmbientMixing(bool ambient) {
   // The desktop always mixes with other programs' sound; only phones need to be asked.

@@ -29,12 +29,14 @@ class SdlAudio : public Audio {
   void stop(int channel) override;
   int channels() const override { return kChannels; }
   void setAmbientMixing(bool ambient) override;
+  void reserveChannel(int channel) override;
 
  private:
   static void channelFinished(int mixChannel);
 
   std::filesystem::path resources_;
   bool open_ = false;
+  int reserved_ = 0;  // never picked as a free channel
   std::map<std::string, SoundId, std::less<>> byPath_;
   std::vector<Mix_Chunk*> chunks_;  // index = SoundId - 1
 };

@@ -113,6 +113,8 @@ class Audio {
   virtual void stop(int channel) = 0;  // 0 = all channels
   virtual int channels() const = 0;
   virtual void setAmbientMixing(bool ambient) = 0;
+  // The channel is never picked as "a free channel"; it plays only when asked for by number.
+  virtual void reserveChannel(int channel) = 0;
 };
 
 // ---------------------------------------------------------------- device

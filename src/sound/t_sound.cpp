@@ -50,6 +50,8 @@ void readSoundSwitch() {
 
 void setupSound() {
   readSoundSwitch();
+  // The music's channel is kept for music: effects never land there.
+  if (auto* audio = platform::services().audio) audio->reserveChannel(musicChannel);
 }
 
 void toggleSound() {

@@ -167,3 +167,18 @@ TEST_F(SoundTest, SoundButtonIsSmallerOnATablet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundTest, EffectsNeverTakeTheMusicChannel) {
+  glimora::setupSound();
+  for (int i = 0; i < 13; ++i) glimora::playFX("tile_pressed");  // nothing ends: each takes a new channel
+  const auto played = plays();
+  ASSERT_EQ(played.size(), 13u);
+  EXPECT_EQ(played[11], "play sound/tile_pressed.mp3 on 12 loops 0");
+  EXPECT_EQ(played[12], "play sound/tile_pressed.mp3 on 14 loops 0") << "13 is kept for the music";
+  glimora::playMusic({.name = "bg1"});
+  EXPECT_EQ(audio.playing(13), "sound/bg1.mp3");
+}
+
+}  // namespace
