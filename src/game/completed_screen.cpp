@@ -14,23 +14,6 @@ namespace glimora {
 
 namespace {
 
-// A text over a black copy `drop` units lower, centred on the group's origin.
-engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha) {
-  auto g = engine::Group::create();
-  auto shadow = engine::Text::create(text, font, size);
-  shadow->setFillColor({0, 0, 0});
-  shadow->alpha = shadowAlpha;
-  shadow->x = 0;
-  shadow->y = drop;
-  g->insert(shadow);
-  auto t = engine::Text::create(text, font, size);
-  t->x = 0;
-  t->y = 0;
-  g->insert(t);
-  return g;
-}
-
 // A plate with a caption; sinks 4 units while pressed and calls `act` on release.
 // A button that is not `rePressable` ignores every touch once it has acted.
 engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale,

@@ -60,19 +60,6 @@ constexpr float kBoardMaxWidth = 288;
 constexpr float kPlacedSize = 41;  // 36 x 1.15, rounded down
 constexpr float kKeySize = 44;
 
-engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha = 0.5f) {
-  auto g = engine::Group::create();
-  auto shadow = engine::Text::create(text, font, size);
-  shadow->setFillColor({0, 0, 0});
-  shadow->alpha = shadowAlpha;
-  shadow->y = drop;
-  g->insert(shadow);
-  auto front = engine::Text::create(text, font, size);
-  g->insert(front);
-  return g;
-}
-
 // The black tile letter, upper-cased and fitted into a square of `box` units.
 std::shared_ptr<engine::Text> tileLetter(const std::string& value, float box) {
   auto t = engine::Text::create(makeUppercase(value), options().tileFont, 28);
@@ -127,8 +114,8 @@ std::shared_ptr<PlacedTile> WordBoard::createTile(const CreateTileParams& p) {
   tile->fixed = p.fixed || p.winDisplay;
   tile->screen = screen;
   const bool orange = p.fixed && !p.winDisplay;
-  tile->insert(artOrPlate(orange ? "images/tile_orange.png" : "images/tile_white.png", kPlacedSize, kPlacedSize,
-                          orange ? engine::Color{245, 150, 40} : engine::Color{250, 250, 250}));
+  tile->insert(artOrPlate(orange ? "images/tile_orange.png" : "images/tile_white.png", kPlacedSize,
+                          kPlacedSize, orange ? engine::Color{245, 150, 40} : engine::Color{250, 250, 250}));
   if (!p.winDisplay) {
     tile->green = artOrPlate("images/tile_green.png", kPlacedSize, kPlacedSize, {70, 200, 80});
     tile->green->name = "tileGreen";
@@ -156,7 +143,8 @@ std::shared_ptr<PlacedTile> WordBoard::createTile(const CreateTileParams& p) {
   return tile;
 }
 
-std::shared_ptr<PlacedTile> WordBoard::addLetter(const std::string& value, const std::shared_ptr<LetterSource>& source,
+std::shared_ptr<PlacedTile> WordBoard::addLetter(const std::string& value,
+                                                 const std::shared_ptr<LetterSource>& source,
                                                  std::optional<int> index) {
   std::shared_ptr<BoardPosition> pos;
   if (index) {
@@ -171,7 +159,8 @@ std::shared_ptr<PlacedTile> WordBoard::addLetter(const std::string& value, const
   }
   pos->isEmpty = false;
   pos->tileValue = value;
-  auto tile = createTile({.value = value, .number = pos->number, .source = source, .fixed = index.has_value()});
+  auto tile =
+      createTile({.value = value, .number = pos->number, .source = source, .fixed = index.has_value()});
   tile->parentTile = pos;
   pos->childTile = tile;
   insert(tile);
@@ -180,7 +169,9 @@ std::shared_ptr<PlacedTile> WordBoard::addLetter(const std::string& value, const
 
 // ---------------------------------------------------------------- keyboard
 
-void Keyboard::hideTileAnimation(KeyTile& tile) { tile.isVisible = false; }
+void Keyboard::hideTileAnimation(KeyTile& tile) {
+  tile.isVisible = false;
+}
 
 void Keyboard::showTileAnimation(KeyTile& tile) {
   tile.isVisible = true;
@@ -293,7 +284,8 @@ void QuestionScreen::buildPictures() {
 void QuestionScreen::buildCredit() {
   auto credit = engine::Group::create();
   credit->name = "photoCredit";
-  auto text = engine::Text::create("\xC2\xA9 " + creditName + " / " + creditSite, options().photoByLineFont, 8);
+  auto text =
+      engine::Text::create("\xC2\xA9 " + creditName + " / " + creditSite, options().photoByLineFont, 8);
   text->alpha = 0.75f;
   auto plate = engine::Rect::create(text->width() + 8, 14);
   plate->setFillColor({0, 0, 0});
@@ -312,10 +304,10 @@ void QuestionScreen::buildBadge() {
   badge = engine::Group::create();
   badge->name = "levelBadge";
   badge->insert(artOrPlate("images/level_star.png", 70, 70, {250, 190, 40}));
-  auto label = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 2);
+  auto label = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 2, 0.5f);
   label->y = -14;
   badge->insert(label);
-  auto num = shadowedText(std::to_string(number), options().headlineFont, 28, 2);
+  auto num = shadowedText(std::to_string(number), options().headlineFont, 28, 2, 0.5f);
   num->name = "levelNumber";
   num->y = 6;
   badge->insert(num);
@@ -348,8 +340,8 @@ void QuestionScreen::buildBoard() {
     slot->alpha = 0.8f;
     pos->insert(slot);
     pos->x = wc->positionX(pos->number);
-    pos->neverTyped =
-        std::find(charactersToRemove.begin(), charactersToRemove.end(), pos->value) != charactersToRemove.end();
+    pos->neverTyped = std::find(charactersToRemove.begin(), charactersToRemove.end(), pos->value) !=
+                      charactersToRemove.end();
     if (pos->neverTyped) pos->isVisible = false;
     wc->insert(pos);
   }
@@ -395,7 +387,8 @@ void QuestionScreen::buildKeyboard() {
         // Blocked: no sinking, but a tile pressed before the block still comes back up.
         return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
       }
-      return touchPop(e, 2, [&q, t] { q.typeTile(*t); }, true);
+      return touchPop(
+          e, 2, [&q, t] { q.typeTile(*t); }, true);
     });
     kb->tiles.push_back(tile);
     kb->insert(tile);
@@ -410,7 +403,8 @@ void QuestionScreen::buildKeyboard() {
 void QuestionScreen::inputLetter(const std::string& value, const std::shared_ptr<LetterSource>& source,
                                  std::optional<int> index) {
   if (!wc) return;
-  if (!index && std::none_of(wc->letters.begin(), wc->letters.end(), [](const auto& p) { return p->isEmpty; }))
+  if (!index &&
+      std::none_of(wc->letters.begin(), wc->letters.end(), [](const auto& p) { return p->isEmpty; }))
     return;  // a full board takes nothing; the source stays where it is
   if (source) {
     source->isHidden = true;
@@ -515,7 +509,8 @@ void QuestionScreen::showWord(const std::string& key) {
   verdict->xScale = verdict->yScale = 0.5f;
   verdict->alpha = 0;
   insert(verdict);
-  engine::tweenTo(verdict, {.time = 800, .easing = engine::Easing::InOutQuad, .xScale = 1.0f, .yScale = 1.0f});
+  engine::tweenTo(verdict,
+                  {.time = 800, .easing = engine::Easing::InOutQuad, .xScale = 1.0f, .yScale = 1.0f});
   engine::tweenTo(verdict, {.time = 160, .alpha = 1.0f});
   engine::tweenTo(verdict, {.time = 160, .delay = 640, .alpha = 0.0f});
   engine::performWithDelay(800, [w = std::weak_ptr(verdict)] {
@@ -531,6 +526,8 @@ void QuestionScreen::animateOut() {
   engine::tweenTo(shared_from_this(), {.time = 200, .alpha = 0.0f});
 }
 
-void QuestionScreen::showTutorial() { glimora::showTutorial(*this); }
+void QuestionScreen::showTutorial() {
+  glimora::showTutorial(*this);
+}
 
 }  // namespace glimora

@@ -19,21 +19,6 @@ namespace {
 constexpr float kPraiseY = 118, kPraiseLineY = 182, kTilesY = 252, kBonusY = 350, kButtonY = 478;
 const float kFitWidth = std::floor(sw * 0.8f);
 
-// The text over a black copy `drop` units lower, both centred on the group's origin.
-engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop) {
-  auto g = engine::Group::create();
-  auto shadow = engine::Text::create(text, font, size);
-  shadow->setFillColor({0, 0, 0});
-  shadow->x = 0;
-  shadow->y = drop;
-  g->insert(shadow);
-  auto t = engine::Text::create(text, font, size);
-  t->x = 0;
-  t->y = 0;
-  g->insert(t);
-  return g;
-}
-
 // Wraps `inner` so that a pop (which ends at scale 1) keeps the inner fitting.
 engine::GroupPtr holder(const engine::GroupPtr& inner, float x, float y) {
   auto g = engine::Group::create();

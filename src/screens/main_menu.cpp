@@ -20,21 +20,6 @@ namespace {
 constexpr float kButtonW = 234, kButtonH = 70, kButtonGap = 16;
 constexpr const char* kCategory = "arcade";
 
-engine::GroupPtr shadowedText(const std::string& text, float size, float drop, float shadowAlpha) {
-  auto g = engine::Group::create();
-  auto shadow = engine::Text::create(text, options().headlineFont, size);
-  shadow->setFillColor({0, 0, 0});
-  shadow->alpha = shadowAlpha;
-  shadow->x = 0;
-  shadow->y = drop;
-  g->insert(shadow);
-  auto t = engine::Text::create(text, options().headlineFont, size);
-  t->x = 0;
-  t->y = 0;
-  g->insert(t);
-  return g;
-}
-
 // The level badge at the play button's left end: the caption over the current level.
 engine::GroupPtr levelBadge(int level) {
   auto badge = engine::Group::create();
@@ -44,11 +29,11 @@ engine::GroupPtr levelBadge(int level) {
     img->y = 0;
     badge->insert(img);
   }
-  auto caption = shadowedText(makeUppercase(lang.get("level")), 12, 1, 0.5f);
+  auto caption = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 1, 0.5f);
   scaleToBox(caption, 60);
   caption->y = -12;
   badge->insert(caption);
-  auto number = shadowedText(std::to_string(level), 28, 2, 0.5f);
+  auto number = shadowedText(std::to_string(level), options().headlineFont, 28, 2, 0.5f);
   scaleToBox(number, 60);
   number->y = 8;
   badge->insert(number);
@@ -111,7 +96,8 @@ std::shared_ptr<MainMenu> createMainMenu() {
       img->y = 0;
       button->insert(img);
     }
-    auto label = shadowedText(makeUppercase(lang.get("main_btn_" + kind)), 36, 2, 0.25f);
+    auto label =
+        shadowedText(makeUppercase(lang.get("main_btn_" + kind)), options().headlineFont, 36, 2, 0.25f);
     scaleToBox(label, 140);
     label->x = kButtonW / 2 - 10 - label->contentWidth() / 2;
     label->y = 0;

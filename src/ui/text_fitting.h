@@ -89,4 +89,9 @@ engine::ObjectPtr createInfoPlate(float contentWidth, float contentHeight, bool 
 // Moves a group's children so that the centre of their bounds lies at the group's origin.
 void centreOnOrigin(engine::Group& group);
 
+// A white single-line text over a black copy `drop` units lower at `shadowAlpha`, both centred on
+// the group's origin: the look of headlines, captions and badges.
+engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
+                              float shadowAlpha = 1.0f);
+
 }  // namespace glimora
