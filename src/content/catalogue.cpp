@@ -144,7 +144,9 @@ std::string pictureFile(const std::string& category, const std::string& key, int
   return "content/" + category + "/" + key + std::to_string(i) + ".jpg";
 }
 
-std::string fallbackPicture(int i) { return "content/en/airfield_" + std::to_string(i) + ".jpg"; }
+std::string fallbackPicture(int i) {
+  return "content/en/airfield_" + std::to_string(i) + ".jpg";
+}
 
 std::string resolvePicture(const std::string& category, const std::string& key, int i) {
   std::string file = pictureFile(category, key, i);

@@ -32,8 +32,8 @@ inline const std::vector<std::string> contentLanguageOrder = {"en", "sv", "no", 
 
 // Each loader reads its data file; a missing or malformed file writes one console line naming the
 // file and the fault and leaves the table empty (a category without a table has no levels).
-void loadContentMaster();                       // content_master.json; also empties contentNames
-void loadContentCredits();                      // content_credits.json
+void loadContentMaster();                           // content_master.json; also empties contentNames
+void loadContentCredits();                          // content_credits.json
 void loadContentLanguage(const std::string& code);  // content_<code>.json
 // All of the above, in start-up order.
 void loadCatalogue();

@@ -217,5 +217,7 @@ TextSize measureText(const std::string& text, const std::string& font, float siz
 namespace engine {
 // True while the touch is over the object it is delivered to. The object that took "began" keeps
 // the touch wherever the finger goes; a lift elsewhere means the player changed their mind.
-inline bool touchIsOver(const TouchEvent& e) { return e.target && e.target->worldBounds().contains(e.x, e.y); }
+inline bool touchIsOver(const TouchEvent& e) {
+  return e.target && e.target->worldBounds().contains(e.x, e.y);
+}
 }  // namespace engine

@@ -85,7 +85,8 @@ void installHintRefresh() {
     return [type] {
       auto holder = std::static_pointer_cast<HintGroup>(options().hintButtonHolder.lock());
       if (!holder) return;
-      if (auto it = holder->hintButtons.find(type); it != holder->hintButtons.end()) it->second->updateValue();
+      if (auto it = holder->hintButtons.find(type); it != holder->hintButtons.end())
+        it->second->updateValue();
     };
   };
   db().setBombs = refresh("bomb");
@@ -101,7 +102,8 @@ std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
     auto button = std::make_shared<HintButton>();
     button->hintType = types[i];
     button->name = "hint_" + types[i];
-    button->insert(artOrPlate("images/hint_" + types[i] + ".png", kButtonWidth, kButtonHeight, {60, 150, 220}));
+    button->insert(
+        artOrPlate("images/hint_" + types[i] + ".png", kButtonWidth, kButtonHeight, {60, 150, 220}));
     button->x = kButtonXs[i];
     button->y = kButtonY;
     button->updateValue();
@@ -109,8 +111,10 @@ std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
       auto obj = weakScreen.lock();
       if (!obj) return true;
       auto& screen = static_cast<QuestionScreen&>(*obj);
-      if (!screen.canPressButtons) return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
-      return touchPop(e, 2, [&screen, type] { pressHint(screen, type); }, true);
+      if (!screen.canPressButtons)
+        return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
+      return touchPop(
+          e, 2, [&screen, type] { pressHint(screen, type); }, true);
     });
     group->hintButtons[types[i]] = button;
     group->insert(button);
@@ -190,7 +194,8 @@ void revealAction(QuestionScreen& q) {
   }
   if (!target) return;
   target->isUsedBySpecial = true;
-  if (auto placed = q.wc->positionOf(tile.get()); placed && placed->childTile) placed->childTile->tileSelfRemover(true);
+  if (auto placed = q.wc->positionOf(tile.get()); placed && placed->childTile)
+    placed->childTile->tileSelfRemover(true);
   q.kb->hideTileAnimation(*tile);
   if (target->childTile) target->childTile->tileSelfRemover(true);
   q.inputLetter(tile->value, tile, target->number);

@@ -39,8 +39,9 @@ engine::GroupPtr showPurchasePopup(const std::string& type, int amount) {
     popup->insert(count);
   }
 
-  auto caption = engine::Text::create(makeUppercase(lang.get(type == "key" ? "purchased_key" : "purchased_general")),
-                                      options().headlineFont, 24);
+  auto caption =
+      engine::Text::create(makeUppercase(lang.get(type == "key" ? "purchased_key" : "purchased_general")),
+                           options().headlineFont, 24);
   caption->name = "purchasedCaption";
   scaleToBox(caption, 120);
   caption->y = 40;
@@ -48,9 +49,10 @@ engine::GroupPtr showPurchasePopup(const std::string& type, int amount) {
 
   engine::runtime().stage()->insert(popup);
   animateAlpha(popup, 600, 1, 0);
-  engine::tweenTo(popup, {.time = 600, .delay = 2000, .alpha = 0.0f, .onComplete = [w = std::weak_ptr(popup)] {
-                            if (auto p = w.lock()) p->removeSelf();
-                          }});
+  engine::tweenTo(popup,
+                  {.time = 600, .delay = 2000, .alpha = 0.0f, .onComplete = [w = std::weak_ptr(popup)] {
+                     if (auto p = w.lock()) p->removeSelf();
+                   }});
   return popup;
 }
 

@@ -22,27 +22,27 @@ class ZoomControl;
 
 // What the category session passes from the level lookup.
 struct QuestionArgs {
-  std::string word;      // lowercase UTF-8 answer in the current language
-  std::string wordKey;   // names the picture files
+  std::string word;     // lowercase UTF-8 answer in the current language
+  std::string wordKey;  // names the picture files
   std::string category;
   int categoryLength = 0;
-  int number = 1;        // shown and saved
-  int level = 1;         // completeness test and level bonus; the session passes `number`
-  std::string letters;   // the 20 filler letters
+  int number = 1;       // shown and saved
+  int level = 1;        // completeness test and level bonus; the session passes `number`
+  std::string letters;  // the 20 filler letters
   std::string creditName, creditSite;
 };
 
 // Anything a character can come from: a keyboard tile, or a board position standing in for itself
 // (the characters the player never types).
 struct LetterSource : engine::Group {
-  std::string value;     // one character (UTF-8 code point)
-  bool isHidden = false; // placed on the board (or taken out of play by a bomb)
+  std::string value;      // one character (UTF-8 code point)
+  bool isHidden = false;  // placed on the board (or taken out of play by a bomb)
 };
 
 // A keyboard tile. It keeps its place while hidden, so a tile taken back reappears where it was.
 struct KeyTile : LetterSource {
   bool isCorrect = false;
-  int index = 0;         // 1-based place in layout order
+  int index = 0;  // 1-based place in layout order
 };
 
 struct BoardPosition;
@@ -50,7 +50,7 @@ struct BoardPosition;
 // A tile placed on the board: movable (white) or fixed (orange).
 struct PlacedTile : engine::Group {
   std::string value;
-  int number = 0;                          // index of its position, from 1
+  int number = 0;  // index of its position, from 1
   std::weak_ptr<LetterSource> originalTile;
   std::weak_ptr<BoardPosition> parentTile;
   bool fixed = false;
@@ -64,17 +64,17 @@ struct PlacedTile : engine::Group {
 
 // One position of the word board.
 struct BoardPosition : LetterSource {
-  int number = 0;          // from 1
+  int number = 0;  // from 1
   bool isEmpty = true;
-  bool neverTyped = false; // space, hyphen, apostrophe ...: pre-filled with a fixed tile
+  bool neverTyped = false;  // space, hyphen, apostrophe ...: pre-filled with a fixed tile
   std::shared_ptr<PlacedTile> childTile;
-  std::string tileValue;   // the placed tile's character; read only while !isEmpty
+  std::string tileValue;         // the placed tile's character; read only while !isEmpty
   bool isUsedBySpecial = false;  // the reveal hint has put its letter here
 };
 
 struct CreateTileParams {
   std::string value;
-  int number = 0;                                // position index, from 1
+  int number = 0;                                  // position index, from 1
   std::shared_ptr<LetterSource> source = nullptr;  // the tile the character comes from
   bool fixed = false;
   bool winDisplay = false;  // the win overlay's solved word: white, fixed, takes no touches
@@ -103,9 +103,9 @@ class WordBoard : public engine::Group {
 
 class Keyboard : public engine::Group {
  public:
-  std::vector<std::shared_ptr<KeyTile>> tiles;          // layout order
-  std::vector<std::shared_ptr<KeyTile>> correctTiles;   // random order
-  std::vector<std::shared_ptr<KeyTile>> wrongLetters;   // random order
+  std::vector<std::shared_ptr<KeyTile>> tiles;         // layout order
+  std::vector<std::shared_ptr<KeyTile>> correctTiles;  // random order
+  std::vector<std::shared_ptr<KeyTile>> wrongLetters;  // random order
 
   // Makes the tile invisible on the keyboard (it keeps its place).
   void hideTileAnimation(KeyTile& tile);
@@ -129,9 +129,9 @@ class QuestionScreen : public engine::Group {
   std::vector<std::string> wordArray;  // the word's characters, never-typed ones included
   bool categoryIsComplete = false;
   bool canPressButtons = true;
-  std::optional<bool> canAddLetters;   // unset: adding allowed
+  std::optional<bool> canAddLetters;  // unset: adding allowed
   std::string currentWord;
-  bool isSolved = false;               // found right; later placements are not checked again
+  bool isSolved = false;  // found right; later placements are not checked again
 
   // ---- parts
   std::shared_ptr<WordBoard> wc;
@@ -168,10 +168,10 @@ class QuestionScreen : public engine::Group {
   bool typeCharacter(const std::string& text);
   bool backspace();
 
-  bool showWinGroup();   // the win overlay, through openWinOverlay
+  bool showWinGroup();  // the win overlay, through openWinOverlay
   // What showWinGroup opens; the win overlay unless a test listens in.
   std::function<bool(QuestionScreen&)> openWinOverlay;
-  void animateOut();     // fades the screen out over 200 ms
+  void animateOut();  // fades the screen out over 200 ms
   void showTutorial();
 
   ~QuestionScreen() override;

@@ -36,22 +36,25 @@ std::shared_ptr<ZoomControl> createZoomControl(QuestionScreen& q) {
   z->insert(artOrPlate("images/hint_zoom.png", 170, 50, {60, 150, 220}));
   z->insert(hintLabel(lang.get("hints_zoomout"), 24, 120, 170.0f / 2 - 10));
   z->addTouchListener([w = std::weak_ptr(z)](const engine::TouchEvent& e) {
-    return touchPop(e, 2, [w] {
-      auto zc = w.lock();
-      if (!zc || zc->isRemoved() || !zc->isVisible) return;
-      if (db().isUnlocked("zoom_pressed")) {
-        zc->zoomOut();
-        return;
-      }
-      auto* alerts = platform::services().alerts;
-      if (!alerts) return;
-      alerts->show(lang.get("zoomhint_alert_headline"), lang.get("zoomhint_alert_text"),
-                   {lang.get("zoomhint_alert_ok")}, [w](int button) {
-                     if (button != 1) return;
-                     db().unlock("zoom_pressed");
-                     if (auto zc = w.lock(); zc && !zc->isRemoved()) zc->zoomOut();
-                   });
-    }, true);
+    return touchPop(
+        e, 2,
+        [w] {
+          auto zc = w.lock();
+          if (!zc || zc->isRemoved() || !zc->isVisible) return;
+          if (db().isUnlocked("zoom_pressed")) {
+            zc->zoomOut();
+            return;
+          }
+          auto* alerts = platform::services().alerts;
+          if (!alerts) return;
+          alerts->show(lang.get("zoomhint_alert_headline"), lang.get("zoomhint_alert_text"),
+                       {lang.get("zoomhint_alert_ok")}, [w](int button) {
+                         if (button != 1) return;
+                         db().unlock("zoom_pressed");
+                         if (auto zc = w.lock(); zc && !zc->isRemoved()) zc->zoomOut();
+                       });
+        },
+        true);
   });
   return z;
 }

@@ -1,10 +1,10 @@
 #include "platform/sdl_audio.h"
 
-#include <algorithm>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <mutex>
@@ -146,7 +146,9 @@ void SdlAudio::stop(int channel) {
   Mix_HaltChannel(channel - 1);
 }
 
-void SdlAudio::reserveChannel(int channel) { reserved_ = channel; }
+void SdlAudio::reserveChannel(int channel) {
+  reserved_ = channel;
+}
 
 void SdlAudio::setAmbientMixing(bool ambient) {
   // The desktop always mixes with other programs' sound; only phones need to be asked.

@@ -56,10 +56,10 @@ class BoxStore {
 
 // ---------------------------------------------------------------- HTTP
 struct HttpResponse {
-  bool ok = false;      // transport worked and status is 2xx
-  long status = 0;      // 0 when no response arrived
+  bool ok = false;  // transport worked and status is 2xx
+  long status = 0;  // 0 when no response arrived
   std::string body;
-  std::string error;    // transport or status error, for the console
+  std::string error;  // transport or status error, for the console
 };
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
@@ -99,8 +99,8 @@ class ScreenCapture {
 // ---------------------------------------------------------------- audio
 using SoundId = int;  // > 0 for a loaded sound
 struct PlayOptions {
-  int channel = 0;    // 0 = any free channel
-  int loops = 0;      // 0 = once, -1 = forever, n = n extra times
+  int channel = 0;                                 // 0 = any free channel
+  int loops = 0;                                   // 0 = once, -1 = forever, n = n extra times
   std::function<void(bool completed)> onComplete;  // false when stopped
 };
 

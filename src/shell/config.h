@@ -37,8 +37,9 @@ inline constexpr PlatformLinks ios{
     .instagramUsername = "glimoragame",
     .tavorinID = "t31",
     .appId = iosAppId,
-    .rateLink = "itms-apps://store.example.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?"
-                "type=Purple+Software&id=123456789",
+    .rateLink =
+        "itms-apps://store.example.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?"
+        "type=Purple+Software&id=123456789",
     .analyticsID = "EXAMPLEKEYIOS0000001",
     .fbAppId = "100000000000001",
     .pushAppId = "0A1B2-C3D4E",

@@ -27,25 +27,27 @@ struct LevelBonus {
 
 struct Options {
   // ---- game rules (content_options)
-  std::vector<std::string> categories;                // play order
-  std::vector<std::string> hintTypes;                 // hint buttons left to right
-  std::map<std::string, int> hintStartValues;         // "key", "reveal", "bomb"
+  std::vector<std::string> categories;         // play order
+  std::vector<std::string> hintTypes;          // hint buttons left to right
+  std::map<std::string, int> hintStartValues;  // "key", "reveal", "bomb"
   int hintBombCost = 1;
   int hintRevealCost = 1;
   int bombRemoveAmount = 3;
   int standardCoins = 100;
-  struct ShopItems { std::vector<std::string> bonus; } shopItems;
+  struct ShopItems {
+    std::vector<std::string> bonus;
+  } shopItems;
   std::map<std::string, BonusActionValue> bonusActionsValues;
   std::map<std::string, engine::Color> bonusActionsColors;
   int levelBonusSteps = 10;
-  std::vector<LevelBonus> levelBonuses;               // row k = k-th bonus level
+  std::vector<LevelBonus> levelBonuses;  // row k = k-th bonus level
   LevelBonus levelBonusStandard;
   int letterKeyboardAmount = 14;
   double regularIphoneScale = 1.1833333333333333;
-  int coinsAmount = 0;                                // mirror of the stored coin counter
-  int bombsAmount = 0;                                // mirror of the stored bomb counter
-  int revealAmount = 0;                               // mirror of the stored reveal counter
-  std::map<std::string, std::vector<int>> levels;     // bonus level numbers per category
+  int coinsAmount = 0;                             // mirror of the stored coin counter
+  int bombsAmount = 0;                             // mirror of the stored bomb counter
+  int revealAmount = 0;                            // mirror of the stored reveal counter
+  std::map<std::string, std::vector<int>> levels;  // bonus level numbers per category
 
   // ---- build flags
   bool releaseBuild = true;
@@ -55,7 +57,8 @@ struct Options {
   std::string dbName = "snd";  // the progress store's box
 
   // ---- fonts
-  std::string appFont, headlineFont, tileFont, photoByLineFont, moreAppsFont, moreAppsHeadlineFont, carouselFont;
+  std::string appFont, headlineFont, tileFont, photoByLineFont, moreAppsFont, moreAppsHeadlineFont,
+      carouselFont;
 
   // ---- links and service ids (values come from config); empty = not configured on this platform
   std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, fbUrl, twitterUrl,
@@ -64,18 +67,18 @@ struct Options {
       pushUrl;
 
   // ---- run-time fields
-  std::string currentSlideType;                       // "mainmenu" or "quiz"
-  std::function<void()> nextQuestion;                 // the running session's next-question operation
-  engine::TimerId hintpopper = 0;                     // attention timer of the hint buttons
+  std::string currentSlideType;        // "mainmenu" or "quiz"
+  std::function<void()> nextQuestion;  // the running session's next-question operation
+  engine::TimerId hintpopper = 0;      // attention timer of the hint buttons
   std::weak_ptr<engine::Group> hintButtonHolder;
   std::weak_ptr<engine::Group> coinsAlert;
   bool coinsAlertShown = false;
   std::weak_ptr<engine::Group> infoGroup;
   bool infoShown = false;
   bool soundStatus = true;
-  std::weak_ptr<engine::Group> status;                // the status message on show (at most one)
-  int randomBgSound = 20000;                          // ambience: a sound every randomBgSound ms
-  int randomBgSoundRandomFactor = 20000;              // ... plus 1 to this many ms
+  std::weak_ptr<engine::Group> status;    // the status message on show (at most one)
+  int randomBgSound = 20000;              // ambience: a sound every randomBgSound ms
+  int randomBgSoundRandomFactor = 20000;  // ... plus 1 to this many ms
   bool pushItWasSuspended = false;
 };
 

@@ -5,8 +5,8 @@
 
 namespace glimora {
 
-DeviceFlags computeDeviceFlags(const std::string& platformName, const std::string& model, double contentScaleX,
-                               double screenOriginX, int pixelHeight) {
+DeviceFlags computeDeviceFlags(const std::string& platformName, const std::string& model,
+                               double contentScaleX, double screenOriginX, int pixelHeight) {
   DeviceFlags f;
   f.isAndroid = platformName == "Android";
   if (contentScaleX > 0) {
@@ -21,7 +21,8 @@ DeviceFlags computeDeviceFlags(const std::string& platformName, const std::strin
 void setDeviceFlags() {
   DeviceFlags f;
   if (auto* d = platform::services().device) {
-    f = computeDeviceFlags(d->platformName(), d->model(), d->contentScaleX(), d->screenOriginX(), d->pixelHeight());
+    f = computeDeviceFlags(d->platformName(), d->model(), d->contentScaleX(), d->screenOriginX(),
+                           d->pixelHeight());
   }
   isAndroid = f.isAndroid;
   isIpad = f.isIpad;

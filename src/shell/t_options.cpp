@@ -66,7 +66,9 @@ Options& options() {
   return *current;
 }
 
-void resetOptions() { current.reset(); }
+void resetOptions() {
+  current.reset();
+}
 
 void setupOptions() {
   current = std::make_unique<Options>();

@@ -11,9 +11,15 @@
 
 namespace glimora::units {
 
-void openPreferences() { propertyBag = property::init(); }
-void loadTexts() { glimora::loadTexts(); }
-void loadSound() { setupSound(); }
+void openPreferences() {
+  propertyBag = property::init();
+}
+void loadTexts() {
+  glimora::loadTexts();
+}
+void loadSound() {
+  setupSound();
+}
 void loadToolkit() {}
 void loadMoreApps() {}
 void loadCarousel() {}
@@ -35,7 +41,9 @@ void displayPromo() {}
 void showPromoAlert() {}
 void offerRating(int /*interval*/) {}
 
-void playStartSound() { playFX("correct_screen", {.delay = 100}); }
+void playStartSound() {
+  playFX("correct_screen", {.delay = 100});
+}
 
 void unloadAll() {
   resetDb();

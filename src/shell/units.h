@@ -15,14 +15,14 @@ void loadRating();
 void loadPromo();
 void loadAlertPromo();
 void loadSharing();
-void loadPush();         // iOS only
+void loadPush();  // iOS only
 void loadProgressStore();
 void loadDeveloperTools();  // development builds only
 
 void displayPromo();
 void showPromoAlert();
 void offerRating(int interval);
-void playStartSound();   // "correct_screen" after 100 ms
+void playStartSound();  // "correct_screen" after 100 ms
 
 // Drops every unit's globals (the reverse of the loads).
 void unloadAll();

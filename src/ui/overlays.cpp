@@ -25,7 +25,6 @@ std::string framed(std::string_view text) {
   return out;
 }
 
-
 engine::TweenParams alphaTween(double ms, float to, engine::Easing easing = engine::Easing::Linear) {
   engine::TweenParams p;
   p.time = ms;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "store/store_fakes.h"
 #include "shell/content_options.h"
 #include "shell/options.h"
 #include "shell/t_options.h"
+#include "store/store_fakes.h"
 
 namespace glimora {
 namespace {
@@ -106,7 +106,8 @@ TEST_F(CatalogueTest, BrokenFilesLeaveWhatCouldBeLoaded) {
   layOut(3);
   files.at("content_de.json", Dir::Data) = "{\"wa1\": {\"word\": ";  // cut off
   files.at("content_fr.json", Dir::Data) = "[1, 2]";                 // not an object
-  files.at("content_nl.json", Dir::Data) = "{\"wa1\": {\"word\": 5}, \"wb2\": {\"word\": \"x\", \"letters\": \"y\"}}";
+  files.at("content_nl.json", Dir::Data) =
+      "{\"wa1\": {\"word\": 5}, \"wb2\": {\"word\": \"x\", \"letters\": \"y\"}}";
   loadCatalogue();
   EXPECT_TRUE(lookupLevel("arcade", 1, "en"));
   EXPECT_EQ(contentNames.count("de"), 0u);

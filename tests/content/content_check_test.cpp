@@ -105,7 +105,8 @@ TEST_F(ContentCheck, EveryWordFitsTheKeyboardInEveryLanguage) {
       size_t typed = 0;
       for (char32_t c : cps) {
         EXPECT_NE(c, U'\uFFFD');
-        EXPECT_EQ(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))), c) << "not lowercase";
+        EXPECT_EQ(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))), c)
+            << "not lowercase";
         if (kNeverTyped.find(c) == std::u32string::npos) ++typed;
       }
       EXPECT_LE(typed, 14u) << word;
@@ -122,7 +123,8 @@ TEST_F(ContentCheck, EveryTextKeyInEveryLanguageWithTheSamePlaceholders) {
   const std::regex placeholder("X[A-Z]{3,}X");
   auto placeholders = [&](const std::string& s) {
     std::multiset<std::string> out;
-    for (std::sregex_iterator it(s.begin(), s.end(), placeholder), end; it != end; ++it) out.insert(it->str());
+    for (std::sregex_iterator it(s.begin(), s.end(), placeholder), end; it != end; ++it)
+      out.insert(it->str());
     return out;
   };
   for (auto& [key, note] : keys.items()) {

@@ -7,7 +7,9 @@ namespace {
 
 class HintRefreshTest : public GameFixture {
  protected:
-  std::string label(const std::string& type) { return joinedTexts(question()->hg->hintButtons.at(type)->label); }
+  std::string label(const std::string& type) {
+    return joinedTexts(question()->hg->hintButtons.at(type)->label);
+  }
 };
 
 TEST_F(HintRefreshTest, LevelBonusShowsOnTheRevealLabelUnderTheWinOverlay) {

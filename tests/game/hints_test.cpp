@@ -8,7 +8,9 @@ namespace {
 
 using HintsTest = QuestionFixture;
 
-HintButton& button(QuestionScreen& q, const std::string& type) { return *q.hg->hintButtons.at(type); }
+HintButton& button(QuestionScreen& q, const std::string& type) {
+  return *q.hg->hintButtons.at(type);
+}
 
 std::string labelText(HintButton& b) {
   for (auto& c : b.label->children())

@@ -23,7 +23,8 @@ engine::GroupPtr popupOnStage() {
 
 std::string textOf(const engine::GroupPtr& g, const std::string& name) {
   for (auto& c : g->children())
-    if (c->name == name && c->kind() == engine::Kind::Text) return std::static_pointer_cast<engine::Text>(c)->text();
+    if (c->name == name && c->kind() == engine::Kind::Text)
+      return std::static_pointer_cast<engine::Text>(c)->text();
   return {};
 }
 

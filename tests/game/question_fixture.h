@@ -29,7 +29,8 @@ class QuestionFixture : public ServicesFixture {
     ServicesFixture::SetUp();
     startGame();
     advance(700);  // the launch picture has faded and takes no more touches
-    platform::SdlFiles fixtureFiles(documents, std::filesystem::path(GLIMORA_TEST_DIR) / "fixtures" / "catalogue");
+    platform::SdlFiles fixtureFiles(documents,
+                                    std::filesystem::path(GLIMORA_TEST_DIR) / "fixtures" / "catalogue");
     auto* realFiles = platform::services().files;
     platform::services().files = &fixtureFiles;
     loadCatalogue();
@@ -109,7 +110,8 @@ class QuestionFixture : public ServicesFixture {
     for (auto& c : q->children()) {
       if (c->name != "verdict" || c->kind() != engine::Kind::Group) continue;
       for (auto& t : std::static_pointer_cast<engine::Group>(c)->children())
-        if (t->kind() == engine::Kind::Text && std::static_pointer_cast<engine::Text>(t)->text() == text) return true;
+        if (t->kind() == engine::Kind::Text && std::static_pointer_cast<engine::Text>(t)->text() == text)
+          return true;
     }
     return false;
   }

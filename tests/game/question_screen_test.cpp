@@ -25,12 +25,12 @@ TEST_F(QuestionScreenTest, KeyboardTakesTheWordAndFillsUpWithFillerLetters) {
     const char* keyboard;  // all 14 characters
     const char* correct;
   } cases[] = {
-      {1, "tigerqwxzvbnmp", "tiger"},                     // 5 letters + the first 9 fillers
-      {2, "accountability", "accountability"},           // 14 letters, no filler
-      {3, "icecreamqwxzvb", "icecream"},                 // the space is never on the keyboard
-      {4, "tshirtqwxzvbnm", "tshirt"},                   // nor the hyphen
-      {5, "applepqwxzvbnm", "apple"},                    // the third p is a filler, so wrong
-      {7, "smörgåsqwxzvbn", "smörgås"},                  // characters, not bytes
+      {1, "tigerqwxzvbnmp", "tiger"},           // 5 letters + the first 9 fillers
+      {2, "accountability", "accountability"},  // 14 letters, no filler
+      {3, "icecreamqwxzvb", "icecream"},        // the space is never on the keyboard
+      {4, "tshirtqwxzvbnm", "tshirt"},          // nor the hyphen
+      {5, "applepqwxzvbnm", "apple"},           // the third p is a filler, so wrong
+      {7, "smörgåsqwxzvbn", "smörgås"},         // characters, not bytes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyboard);
@@ -185,7 +185,8 @@ TEST_F(QuestionScreenTest, EveryInputIsIgnoredAfterAWin) {
   EXPECT_EQ(board(), "tiger");
   EXPECT_EQ(db().getBombs(), bombs);
   EXPECT_EQ(db().getReveals(), reveals);
-  for (size_t i = sounds; i < audio.log.size(); ++i) EXPECT_EQ(audio.log[i].find("tile"), std::string::npos) << audio.log[i];
+  for (size_t i = sounds; i < audio.log.size(); ++i)
+    EXPECT_EQ(audio.log[i].find("tile"), std::string::npos) << audio.log[i];
 }
 
 TEST_F(QuestionScreenTest, PhysicalKeyboardTypesCaseInsensitivelyAndBackspaceTakesBack) {

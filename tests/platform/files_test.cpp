@@ -136,7 +136,8 @@ TEST_F(FilesTest, NamesThatLeaveTheFolderAreNeitherWrittenNorDeleted) {
   const fs::path outside = documents.parent_path() / (documents.filename().string() + "-victim.txt");
   std::ofstream(outside) << "keep";
   const std::string escape = "../" + outside.filename().string();
-  for (const std::string& name : {escape, outside.string(), std::string("t_moreapps/../../x.png"), std::string()}) {
+  for (const std::string& name :
+       {escape, outside.string(), std::string("t_moreapps/../../x.png"), std::string()}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(files->writeWhole(name, "overwritten"));
     EXPECT_FALSE(files->append(name, "more"));
