@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/animation.h"
 #include "platform/services.h"
@@ -26,7 +27,9 @@ void request(std::string_view name, const PlayParams& p, std::function<void()> b
   const std::string path = "sound/" + std::string(name) + ".mp3";
   auto id = audio->load(path);  // the audio service keeps loaded sounds
   if (!id) {
-    spdlog::warn("sound: cannot load {}", path);
+    // Once per sound: without an audio device every effect fails the same way, and often.
+    static std::set<std::string> reported;
+    if (reported.insert(path).second) spdlog::warn("sound: cannot load {} (sounds stay silent)", path);
     return;
   }
   auto start = [audio, sound = *id, p, before = std::move(before)] {
