@@ -27,8 +27,9 @@ void SdlAlerts::show(std::string title, std::string message, std::vector<std::st
   box.buttons = data.data();
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    // The caller must not wait forever for a box nobody saw: treat it as closed, like escape.
     spdlog::warn("alerts: cannot show \"{}\": {}", title, SDL_GetError());
-    return;
+    pressed = 0;
   }
   // Closing the box without a button counts as the escape button, the last one.
   if (pressed < 1) pressed = static_cast<int>(buttons.size());
