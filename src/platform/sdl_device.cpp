@@ -36,6 +36,8 @@ std::string languageOfLocale(std::string_view locale) {
   if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) return {};  // "POSIX", "eng"
   std::string code{locale.substr(0, 2)};
   for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Devices name Norwegian by its written standard, Bokmål "nb" or Nynorsk "nn"; the game's code is "no".
+  if (code == "nb" || code == "nn") return "no";
   return code;
 }
 

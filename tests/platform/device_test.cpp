@@ -10,8 +10,9 @@ using platform::SystemEvent;
 
 TEST(LanguageOfLocale, TakesTheTwoLetterLanguage) {
   const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "de"}, {"nb-NO", "nb"}, {"FR", "fr"}, {"sv", "sv"}, {"C", ""},
-      {"POSIX", ""},         {"C.UTF-8", ""}, {"", ""},     {"eng", ""},  {"1a", ""},
+      {"de_DE.UTF-8", "de"}, {"nb-NO", "no"}, {"nn_NO", "no"}, {"no", "no"},
+      {"FR", "fr"},          {"sv", "sv"},    {"C", ""},       {"POSIX", ""},
+      {"C.UTF-8", ""},       {"", ""},        {"eng", ""},     {"1a", ""},
   };
   for (const auto& [locale, lang] : cases) EXPECT_EQ(platform::languageOfLocale(locale), lang) << locale;
 }
