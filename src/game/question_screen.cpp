@@ -305,9 +305,11 @@ void QuestionScreen::buildBadge() {
   badge->name = "levelBadge";
   badge->insert(artOrPlate("images/level_star.png", 70, 70, {250, 190, 40}));
   auto label = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 2, 0.5f);
+  scaleToBox(label, 40);  // inside the star's centre, also for "NIVEAU"
   label->y = -14;
   badge->insert(label);
   auto num = shadowedText(std::to_string(number), options().headlineFont, 28, 2, 0.5f);
+  scaleToBox(num, 44);  // three digits stay off the star's points
   num->name = "levelNumber";
   num->y = 6;
   badge->insert(num);

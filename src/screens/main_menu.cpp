@@ -30,11 +30,11 @@ engine::GroupPtr levelBadge(int level) {
     badge->insert(img);
   }
   auto caption = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 1, 0.5f);
-  scaleToBox(caption, 60);
+  scaleToBox(caption, 46);  // inside the medal, also for "NIVEAU"
   caption->y = -12;
   badge->insert(caption);
   auto number = shadowedText(std::to_string(level), options().headlineFont, 28, 2, 0.5f);
-  scaleToBox(number, 60);
+  scaleToBox(number, 50);
   number->y = 8;
   badge->insert(number);
   return badge;
