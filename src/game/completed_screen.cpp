@@ -87,7 +87,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
     body->insert(shadow);
   }
   if (auto text = autoWrappedText(bodyText, style)) body->insert(text);
-  scaleToBox(body, {}, 190);
+  // A long text shrinks as a whole to the room between the headline and the buttons, never squashed.
+  if (const float h = body->height(); h > 190) body->xScale = body->yScale = 190 / h;
   body->x = cx;
   body->y = 265;
   g->insert(body);
