@@ -172,11 +172,15 @@ void windowSize(const LaunchOptions& o, int& w, int& h) {
     h = o.windowH;
     return;
   }
-  // The content area's aspect, about 85 % of the display's height.
+  // The device's aspect (by default the content area's, 640 x 1136), about 85 % of the display's height,
+  // so that a --device-pixels tablet looks like one.
   SDL_Rect usable{0, 0, 1280, 800};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   h = std::max(320, static_cast<int>(std::lround(usable.h * 0.85)));
-  w = static_cast<int>(std::lround(h * engine::kContentWidth / engine::kContentHeight));
+  const double aspect = o.devicePixelsW > 0 && o.devicePixelsH > 0
+                            ? static_cast<double>(o.devicePixelsW) / o.devicePixelsH
+                            : engine::kContentWidth / engine::kContentHeight;
+  w = static_cast<int>(std::lround(h * aspect));
 }
 
 // Real time, 60 frames per second while something moves; otherwise asleep until an event
