@@ -8,7 +8,6 @@
 #include "engine/animation.h"
 #include "engine/runtime.h"
 #include "game/hints.h"
-#include "game/purchase_popup.h"
 #include "game/tutorial.h"
 #include "game/win_screen.h"
 #include "shell/globals.h"
@@ -204,7 +203,6 @@ std::shared_ptr<QuestionScreen> newQuestionGroup(const QuestionArgs& args) {
 }
 
 void QuestionScreen::build() {
-  if (!db().showPurchasePopup) installPurchasePopup();
   // 1
   playFX("game_started");
   trackEvent("newQuestion", "game");
