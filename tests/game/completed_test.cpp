@@ -1,6 +1,6 @@
 // The screen past the last word: reached by solving word 299 or by a score past the end, its
 // link and its restart.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {
@@ -104,13 +104,7 @@ TEST_F(CompletedTest, NothingBeneathTakesATouch) {
   db().updateScore("arcade", 300, true);
   play();
   int beneath = 0;
-  auto catcher = engine::Rect::create(sw, sh);
-  catcher->setReferencePoint(engine::RefPoint::TopLeft);
-  catcher->isHitTestable = true;
-  catcher->alpha = 0;
-  catcher->addTouchListener(
-      [&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
-  session()->insert(0, catcher);
+  session()->insert(0, touchCatcher(beneath));
   tap(cx, 200);
   tap(20, 550);
   EXPECT_EQ(beneath, 0);

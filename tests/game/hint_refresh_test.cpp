@@ -1,6 +1,6 @@
 // The hint labels of the question in front follow counter changes made elsewhere.
 #include "game/hints.h"
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The category session as the player meets it: which screen opens for the stored score, the
 // slide between words, going back in the middle of a win, and the score of each language.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

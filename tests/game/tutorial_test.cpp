@@ -1,5 +1,5 @@
 // The first-play tutorial: five slides on the very first question screen, never again.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

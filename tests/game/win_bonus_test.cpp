@@ -1,5 +1,5 @@
 // The win overlay and the level bonus, played through the real catalogue by typing each word.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The main menu: its buttons and badge, the one-press rule for play, the rate button that goes
 // for good.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

@@ -1,5 +1,5 @@
 // A player who slides a finger off a control before lifting it has changed their mind.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The top bar's left slot always holds exactly one working icon; Escape acts as that icon.
-#include "screens/game_fixture.h"
+#include "support/game_fixture.h"
 #include "texts/language_change.h"
 
 namespace glimora::testing {
@@ -86,13 +86,7 @@ TEST_F(TopBarTest, IconSinksAndTintsWhilePressed) {
 TEST_F(TopBarTest, TouchesOnTheBarNeverReachTheScreenBeneath) {
   start();
   int beneath = 0;
-  auto catcher = engine::Rect::create(sw, sh);
-  catcher->setReferencePoint(engine::RefPoint::TopLeft);
-  catcher->isHitTestable = true;
-  catcher->alpha = 0;
-  catcher->addTouchListener(
-      [&](const engine::TouchEvent& e) { return beneath += e.phase == engine::TouchPhase::Began, true; });
-  sg->insert(catcher);
+  sg->insert(touchCatcher(beneath));
   tap(cx, 25);
   EXPECT_EQ(beneath, 0);
   tap(cx, 300);

@@ -7,44 +7,19 @@
 #include "engine/runtime.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "support/services_fixture.h"
+#include "support/game_fixture.h"
 
 namespace glimora {
 namespace {
 
-class StartupTest : public ServicesFixture {
- protected:
-  void TearDown() override {
-    shutDown();
-    ServicesFixture::TearDown();
-  }
-  void advance(double ms) { engine::runtime().advance(ms); }
-  void tap(float x, float y) {
-    engine::runtime().queueTouch({engine::TouchPhase::Began, x, y, 1});
-    advance(1000.0 / 60);
-    engine::runtime().queueTouch({engine::TouchPhase::Ended, x, y, 1});
-    advance(1000.0 / 60);
-  }
-  int countPlayed(const std::string& sound) {
-    return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
-      return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
-    }));
-  }
-};
+// Start-up itself: these tests call startGame() and look at the first moments, so they skip the
+// fixture's start() and its wait for the launch fade.
+using StartupTest = testing::GameFixture;
 
 TEST_F(StartupTest, LaunchFadeSwallowsEveryTouchForTheFirst600ms) {
   startGame();
   int touches = 0;
-  auto catcher = engine::Rect::create(sw, sh);
-  catcher->x = cx;
-  catcher->y = cy;
-  catcher->alpha = 0;
-  catcher->isHitTestable = true;
-  catcher->addTouchListener([&](const engine::TouchEvent& e) {
-    if (e.phase == engine::TouchPhase::Ended) ++touches;
-    return true;
-  });
-  sg->insert(catcher);
+  sg->insert(touchCatcher(touches));
 
   advance(400);
   tap(cx, cy);
@@ -112,16 +87,16 @@ TEST_F(StartupTest, TopBarIsStretchedOnlyOnShortDevices) {
 TEST_F(StartupTest, StartSoundPlaysAfter100msExceptInTheSimulator) {
   startGame();
   advance(50);
-  EXPECT_EQ(countPlayed("correct_screen"), 0);
+  EXPECT_EQ(soundCount("correct_screen"), 0);
   advance(100);
-  EXPECT_EQ(countPlayed("correct_screen"), 1);
+  EXPECT_EQ(soundCount("correct_screen"), 1);
   shutDown();
 
   audio.log.clear();
   device.simulator = true;
   startGame();
   advance(500);
-  EXPECT_EQ(countPlayed("correct_screen"), 0);
+  EXPECT_EQ(soundCount("correct_screen"), 0);
 }
 
 TEST_F(StartupTest, RulesCountersAndCatalogueAreReadyAfterStart) {

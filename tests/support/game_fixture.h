@@ -129,6 +129,20 @@ class GameFixture : public ServicesFixture {
     return s;
   }
 
+  // A transparent full-screen object that takes every touch reaching it, counted by "began";
+  // the caller places it under whatever should swallow touches.
+  engine::ObjectPtr touchCatcher(int& began) {
+    auto catcher = engine::Rect::create(sw, sh);
+    catcher->setReferencePoint(engine::RefPoint::TopLeft);
+    catcher->isHitTestable = true;
+    catcher->alpha = 0;
+    catcher->addTouchListener([&began](const engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::Began) ++began;
+      return true;
+    });
+    return catcher;
+  }
+
   int eventCount(const std::string& event) {
     return static_cast<int>(std::count(analytics.events.begin(), analytics.events.end(), event));
   }
