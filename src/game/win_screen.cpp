@@ -109,21 +109,20 @@ bool showWinGroup(QuestionScreen& q) {
   animateAlpha(win, WinGroup::kUnitMs, 1, 0);
 
   // Praise word and praise line.
+  auto praiseRow = [&](const std::string& key, float size, float drop, float y, const char* name,
+                       double delay) {
+    auto text = shadowedText(makeUppercase(lang.get(key)), o.headlineFont, size, drop);
+    scaleToBox(text, kFitWidth);
+    auto row = holder(text, cx, y);
+    row->name = name;
+    win->insert(row);
+    pop(row, delay, WinGroup::kUnitMs);
+    return row;
+  };
   win->praiseKey = keyWith("wintext_", 1, 10);
-  auto praise = shadowedText(makeUppercase(lang.get(win->praiseKey)), o.headlineFont, 80, 6);
-  scaleToBox(praise, kFitWidth);
-  win->praise = holder(praise, cx, kPraiseY);
-  win->praise->name = "win_praise";
-  win->insert(win->praise);
-  pop(win->praise, 200, WinGroup::kUnitMs);
-
+  win->praise = praiseRow(win->praiseKey, 80, 6, kPraiseY, "win_praise", 200);
   win->praiseLineKey = keyWith("wintext_long_", 1, 10);
-  auto line = shadowedText(makeUppercase(lang.get(win->praiseLineKey)), o.headlineFont, 32, 4);
-  scaleToBox(line, kFitWidth);
-  win->praiseLine = holder(line, cx, kPraiseLineY);
-  win->praiseLine->name = "win_praiseline";
-  win->insert(win->praiseLine);
-  pop(win->praiseLine, 480, WinGroup::kUnitMs);
+  win->praiseLine = praiseRow(win->praiseLineKey, 32, 4, kPraiseLineY, "win_praiseline", 480);
 
   // The solved word, tile by tile; a space keeps its place but stays invisible.
   win->tiles = engine::Group::create();
