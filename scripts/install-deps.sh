@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those that are missing.
 # As root it runs apt-get itself; otherwise it uses sudo when available, or prints the command and fails.
+#   scripts/install-deps.sh            the game's and the tests' packages
+#   scripts/install-deps.sh PKG...     just these (the asset tools use it for theirs)
+#   scripts/install-deps.sh --print    list the game's packages
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,7 @@ packages=(
   xvfb xauth python3
 )
 if [ "${1:-}" = "--print" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

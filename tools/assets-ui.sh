@@ -7,15 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 what="${1:-all}"
 
-need=(imagemagick librsvg2-bin python3-fonttools sox lame woff2)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "assets-ui: installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install-deps.sh" imagemagick librsvg2-bin python3-fonttools sox lame woff2
 
 if [ "$what" = all ] || [ "$what" = fonts ]; then
   bash "$root/tools/fonts/get-fonts.sh"

@@ -10,15 +10,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$root/assets/fonts"
 fredoka_version=5.3.0
 
-need=(woff2 python3-fonttools fonts-roboto-unhinted fonts-bebas-neue fonts-dancingscript)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "get-fonts: installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install-deps.sh" woff2 python3-fonttools fonts-roboto-unhinted fonts-bebas-neue \
+  fonts-dancingscript
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

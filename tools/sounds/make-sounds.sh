@@ -9,9 +9,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$root/assets/sound"
 here="$root/tools/sounds"
 
-for tool in sox lame; do
-  command -v "$tool" >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$tool"
-done
+bash "$root/scripts/install-deps.sh" sox lame
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
