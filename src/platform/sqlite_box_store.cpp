@@ -73,8 +73,8 @@ class SqliteDatabase {
               "PRIMARY KEY (box, key)) WITHOUT ROWID"))
       return false;
     static constexpr const char* sql[kCount] = {
-        "INSERT INTO boxes (box, key, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (box, key) DO UPDATE SET value = excluded.value",
+        ("INSERT INTO boxes (box, key, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (box, key) DO UPDATE SET value = excluded.value"),
         "SELECT value FROM boxes WHERE box = ?1 AND key = ?2",
         "INSERT OR IGNORE INTO boxes (box, key, value) VALUES (?1, ?2, ?3)",
         "DELETE FROM boxes WHERE box = ?1 AND key = ?2",
