@@ -1,11 +1,19 @@
 # Thin wrapper around the CMake presets. `make run` plays the game, `make test` runs the tests.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# How long each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 30
 
-.PHONY: deps build run test bench assets format clean
+FORMAT_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+
+.PHONY: deps deps-checks build run test test-clang tidy fuzz bench assets format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
+
+# clang, clang-tidy, clang-format and the fuzzer runtime, for the checks below.
+deps-checks:
+	@bash scripts/install-deps.sh --checks
 
 build: deps
 	cmake --preset release >/dev/null
@@ -19,6 +27,23 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The same tests built with clang (warnings are errors there too).
+test-clang: deps deps-checks
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+	cd build-clang && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The bugprone and performance checks of .clang-tidy over src/, on the clang build's commands.
+tidy: deps deps-checks
+	cmake --preset clang >/dev/null
+	run-clang-tidy -quiet -p build-clang -j $(JOBS) "$(CURDIR)/src/"
+
+# Builds the libFuzzer targets of tests/fuzz with clang and runs each for FUZZ_SECONDS.
+fuzz: deps deps-checks
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	bash tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
 bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
@@ -28,7 +53,11 @@ assets:
 	bash tools/assets.sh
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+	clang-format -i $(FORMAT_FILES)
+
+# Fails when a file is not formatted as `make format` would leave it.
+format-check: deps-checks
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-debug build-asan build-bench
+	rm -rf build build-debug build-asan build-bench build-clang build-fuzz

@@ -36,7 +36,7 @@ bool axisAligned(const Affine& m) {
 }
 
 SDL_Color colorOf(Color c, float alpha) {
-  return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)};
+  return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f))};
 }
 
 SDL_Vertex vertex(const Affine& m, float x, float y, SDL_Color c, float u = 0, float v = 0) {
@@ -58,7 +58,8 @@ SDL_Surface* shapeSurface(int pw, int ph, float kx, float ky, float grow, float 
   const float hw = w / 2, hh = h / 2, rr = std::min({r, hw, hh});
   const float swPx = sw * k;
   for (int j = 0; j < ph; ++j) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + j * s->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(j) * s->pitch);
     const float v = -grow + (static_cast<float>(j) + 0.5f) / ky - hh;
     for (int i = 0; i < pw; ++i) {
       const float u = -grow + (static_cast<float>(i) + 0.5f) / kx - hw;
@@ -70,7 +71,7 @@ SDL_Surface* shapeSurface(int pw, int ph, float kx, float ky, float grow, float 
       const float a = as + af * (1 - as);
       Uint32 px = 0;
       if (a > 0) {
-        auto mix = [&](uint8_t sc, uint8_t fc) {
+        auto mix = [&](float sc, float fc) {
           return static_cast<Uint32>(std::lround((sc * as + fc * af * (1 - as)) / a)) & 0xFF;
         };
         px = (static_cast<Uint32>(std::lround(a * 255)) << 24) | (mix(stroke.r, fill.r) << 16) |
