@@ -16,13 +16,13 @@ namespace glimora {
 
 // What the overlay shows, handed over by the question screen.
 struct WinArgs {
-  std::vector<std::string> characters;                      // the solved word's characters
-  std::function<engine::ObjectPtr(size_t index)> makeTile;  // the finished tile of character `index`
+  std::vector<std::string> characters{};                      // the solved word's characters
+  std::function<engine::ObjectPtr(size_t index)> makeTile{};  // the finished tile of character `index`
   bool categoryComplete = false;
   int level = 1;
-  LevelBonusDecision bonus;
-  std::weak_ptr<engine::DisplayObject> screen;  // kept alive while the next word takes over
-  std::function<void()> leave;                  // fades the screen away after the next-word press
+  LevelBonusDecision bonus{};
+  std::weak_ptr<engine::DisplayObject> screen{};  // kept alive while the next word takes over
+  std::function<void()> leave{};                  // fades the screen away after the next-word press
 };
 
 class WinGroup : public engine::Group {

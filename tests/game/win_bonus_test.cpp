@@ -207,5 +207,26 @@ TEST_F(WinBonusTest, ButtonSinksWhilePressedAndEnterWaitsForIt) {
   EXPECT_EQ(question()->number(), 3);
 }
 
+// The overlay lays out the decision it is handed; the grant is the screen's, made once before.
+TEST_F(WinBonusTest, TheOverlayShowsTheBonusButGrantsNothingItself) {
+  solveLevel(10);
+  const int reveals = db().getReveals(), bombs = db().getBombs();
+  LevelBonusDecision bonus;
+  bonus.isLevelBonus = true;
+  bonus.noLevelBonus = false;
+  bonus.levelBonusStep = 1;
+  bonus.row = {.reveals = 2, .bombs = 3};
+  auto w = createWinGroup({.characters = {"a", "b"}, .level = 10, .bonus = bonus});
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->bonusTextKey, "win_bonus_headline");
+  int icons = 0;
+  for (const auto& ch : asGroup(w->bonusBlock->child(0)).children())
+    if (ch->name.rfind("bonus_", 0) == 0) ++icons;
+  EXPECT_EQ(icons, 2);
+  EXPECT_EQ(db().getReveals(), reveals);
+  EXPECT_EQ(db().getBombs(), bombs);
+  EXPECT_EQ(question()->levelBonus().levelBonusStep, 1) << "the screen's own decision is untouched";
+}
+
 }  // namespace
 }  // namespace glimora::testing
