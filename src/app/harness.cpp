@@ -273,8 +273,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
-  cli.add_option("--dev", o.dev,
-                 "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
+  cli.add_option(
+      "--dev", o.dev,
+      "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))

@@ -109,8 +109,8 @@ std::string jsonString(const std::string& text) {
 
 // One block of a content table: the key, its word and its filler letters.
 std::string contentBlock(const std::string& key, const std::string& word, const std::string& letters) {
-  return "  " + jsonString(key) + ": {\n    \"word\": " + jsonString(word) + ",\n    \"letters\": " +
-         jsonString(letters) + "\n  }";
+  return "  " + jsonString(key) + ": {\n    \"word\": " + jsonString(word) +
+         ",\n    \"letters\": " + jsonString(letters) + "\n  }";
 }
 
 // A content table: a header comment naming the table, the blocks (each followed by an empty
@@ -208,7 +208,8 @@ std::string generateContentFile(std::string_view language) {
     auto it = contentMaster.find(category);
     if (it == contentMaster.end()) continue;
     comments[blocks.size()] = makeUppercase(category);
-    for (const auto& key : it->second) blocks.push_back(contentBlock(key, key, getRandomLetters(20, language)));
+    for (const auto& key : it->second)
+      blocks.push_back(contentBlock(key, key, getRandomLetters(20, language)));
   }
   std::string text = contentTable("en", blocks, comments);
   emit(text);
@@ -242,8 +243,8 @@ std::string generateCreditsFile() {
     std::string entry = "  " + jsonString(fields[0]) + ": [";
     for (size_t i = 1; i < fields.size() && i <= 4; ++i) {
       entry += i > 1 ? "," : "";
-      entry += "\n    {\n      \"name\": " + jsonString(fields[i]) + ",\n      \"site\": " +
-               jsonString(std::string(config::photoSiteName)) + "\n    }";
+      entry += "\n    {\n      \"name\": " + jsonString(fields[i]) +
+               ",\n      \"site\": " + jsonString(std::string(config::photoSiteName)) + "\n    }";
     }
     entries.push_back(entry + "\n  ]");
   }
@@ -260,7 +261,8 @@ Report checkContent(std::string_view language) {
   const auto names = contentNames.find(std::string(language));
   for (const auto& category : options().categories) {
     const auto master = contentMaster.find(category);
-    const std::vector<std::string> keys = master == contentMaster.end() ? std::vector<std::string>{} : master->second;
+    const std::vector<std::string> keys =
+        master == contentMaster.end() ? std::vector<std::string>{} : master->second;
     std::vector<std::string> section, missing, fewLetters;
     int content = 0, letters = 0, problems = 0;
     for (const auto& key : keys) {
@@ -398,7 +400,8 @@ Report testTextKeys() {
     const auto table = languages.find(code);
     if (english != languages.end()) {
       for (const auto& [key, text] : english->second)
-        if (table == languages.end() || table->second.find(key) == table->second.end()) lacking.push_back(key);
+        if (table == languages.end() || table->second.find(key) == table->second.end())
+          lacking.push_back(key);
     }
     lines.push_back(code + ": ");
     lines.push_back("Problems: " + std::to_string(lacking.size()));
@@ -473,7 +476,8 @@ int runDevCommand(const std::vector<std::string>& command, std::string& out) {
   if (name == "testTextKeys") return reportResult(testTextKeys());
   if (name == "getRandomLetters") {
     const std::string count = arg(1, "20");
-    if (count.empty() || count.size() > 4 || !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (count.empty() || count.size() > 4 ||
+        !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       out = "getRandomLetters COUNT [LANGUAGE]: COUNT must be a whole number\n";
       return 2;
     }

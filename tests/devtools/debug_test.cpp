@@ -1,7 +1,5 @@
 // The developer tools: the content, picture, credit, duplicate and text-key reports on a small
 // planted catalogue, the filler-letter draw, and generated tables loading back into the game.
-#include "devtools/t_debug.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <set>
 
 #include "content/catalogue.h"
+#include "devtools/t_debug.h"
 #include "engine/resources.h"
 #include "shell/options.h"
 #include "shell/t_options.h"
@@ -47,8 +46,8 @@ TEST_F(DevToolsTest, ContentReportListsEveryKindOfGapInItsLayout) {
   contentMaster["extra"] = {"cup"};
   contentNames["fr"] = {
       {"apple", {"pomme", "abcdefghijklmnopqrst"}},
-      {"rainbow", {"arc-en-ciel", "abcdefghijklmnopqrst"}},  // 9 characters without the hyphens
-      {"lamp", {"lampe", "abcdefghijk"}},                      // 11 bytes: not enough
+      {"rainbow", {"arc-en-ciel", "abcdefghijklmnopqrst"}},        // 9 characters without the hyphens
+      {"lamp", {"lampe", "abcdefghijk"}},                          // 11 bytes: not enough
       {"giraffe", {"girafeextralongue", "abcdefghijklmnopqrst"}},  // 17 characters
       {"cup", {"tasse", "abcdefghijklmnopqrst"}},
   };
@@ -112,7 +111,8 @@ TEST_F(DevToolsTest, PictureAndCreditReportsNameWhatIsMissing) {
   EXPECT_EQ(images.problems, 3);
 
   const Report credits = checkCredits();
-  EXPECT_NE(credits.text.find("Category: arcade\n1/2 files found!\nMissing:\nnosuchword_1, \n"), std::string::npos)
+  EXPECT_NE(credits.text.find("Category: arcade\n1/2 files found!\nMissing:\nnosuchword_1, \n"),
+            std::string::npos)
       << credits.text;
   EXPECT_EQ(credits.problems, 1);
 }
@@ -137,7 +137,8 @@ TEST_F(DevToolsTest, KeyInTwoCategoriesIsOneDouble) {
   contentMaster["arcade"] = {"apple", "ball"};
   contentMaster["extra"] = {"cup", "apple"};
   const Report r = checkForDoubles();
-  EXPECT_NE(r.text.find("Category: arcade\n\nCategory: extra\nDOUBLE FOUND: apple\n\n"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("Category: arcade\n\nCategory: extra\nDOUBLE FOUND: apple\n\n"), std::string::npos)
+      << r.text;
   EXPECT_EQ(r.problems, 1);
 }
 
