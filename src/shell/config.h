@@ -86,4 +86,7 @@ inline constexpr std::string_view makerHomePage = "https://www.example.com";
 // Servers of the promotion feeds.
 inline constexpr std::string_view feedHost = "https://cdn.example.com/feeds/";
 
+// The photo site named in credit tables that the developer tools generate.
+inline constexpr std::string_view photoSiteName = "Fluent Emoji";
+
 }  // namespace glimora::config
