@@ -1,4 +1,4 @@
-#include "shell/units.h"
+#include "app/units.h"
 
 #include "engine/animation.h"
 #include "game/hints.h"
