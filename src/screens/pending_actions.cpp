@@ -6,7 +6,6 @@ void createSettingsMenu() {}
 void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
-void rateTheApp(const std::string&) {}
 engine::ObjectPtr createMoreAppsButton() {
   return nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include "app/event_thread.h"
 #include "platform/recording.h"
+#include "platform/recording_share.h"
 #include "platform/sdl_files.h"
 #include "platform/sqlite_box_store.h"
 
@@ -39,6 +40,9 @@ class ServicesFixture : public ::testing::Test {
   platform::RecordingAudio audio{app::engineThread()};
   platform::RecordingDevice device{app::engineThread()};
   platform::RecordingAnalytics analytics;
+  platform::RecordingComposers composers{app::engineThread()};
+  platform::RecordingFacebook facebook{app::engineThread()};
+  platform::RecordingRating rating;
 
  private:
   platform::Services previous_;
