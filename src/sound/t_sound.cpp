@@ -9,8 +9,8 @@
 #include "platform/services.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "shell/random.h"
 #include "store/property.h"
-#include "ui/messages.h"
 
 namespace glimora {
 namespace {
