@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 30
 
 FORMAT_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 
-.PHONY: deps deps-checks build run test test-clang tidy fuzz bench assets format format-check clean
+.PHONY: deps deps-checks build run dev test test-clang tidy fuzz bench assets format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +21,11 @@ build: deps
 
 run: build
 	./build/glimora $(ARGS)
+
+# A test build (developer tools loaded, `--dev COMMAND` available) in build-debug/.
+dev: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
 
 test: deps
 	cmake --preset asan >/dev/null

@@ -14,9 +14,12 @@
 
 #include "app/script.h"
 #include "app/services_setup.h"
+#include "devtools/t_debug.h"
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
+#include "shell/options.h"
 
 namespace app {
 
@@ -69,19 +72,7 @@ void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
 
 std::string utf8Of(SDL_Keycode k) {
   if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
-  const auto c = static_cast<uint32_t>(k);
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  return glimora::utf8::encode(static_cast<char32_t>(k));
 }
 
 Uint32 wakeEvent() {
@@ -218,6 +209,19 @@ int desktopLoop(SDL_Window* win) {
   }
 }
 
+// A developer command of a test build: its report on standard output; 0 when it found nothing
+// wrong, 1 when it did, 2 when it cannot run.
+int runDeveloperCommand(const std::vector<std::string>& command) {
+  if (glimora::options().releaseBuild) {
+    std::cerr << "--dev: the developer tools are part of test builds only (make dev)\n";
+    return 2;
+  }
+  std::string out;
+  const int code = glimora::devtools::runDevCommand(command, out);
+  (code == 2 ? std::cerr : std::cout) << out << std::flush;
+  return code;
+}
+
 int runScript(const LaunchOptions& o, AppServices& services) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
@@ -258,6 +262,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  cli.add_option(
+      "--dev", o.dev,
+      "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
@@ -269,6 +276,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
     return std::nullopt;
   }
   if (epochOpt->count() > 0) o.epoch = epoch;
+  if (!o.dev.empty()) o.headless = true;
   exitCode = 0;
   current() = o;
   return o;
@@ -352,7 +360,10 @@ int run(const LaunchOptions& opts) {
     else
       startDemo();
 
-    if (!opts.script.empty()) {
+    if (!opts.dev.empty()) {
+      rt.advance(0);
+      code = runDeveloperCommand(opts.dev);
+    } else if (!opts.script.empty()) {
       rt.advance(0);  // the first frame
       code = runScript(opts, services);
     } else if (opts.headless) {

@@ -6,11 +6,11 @@
 #include <climits>
 #include <map>
 
+#include "shell/current_language.h"
 #include "shell/options.h"
+#include "shell/tracking.h"
 #include "store/db_settings.h"
 #include "store/scrambled_number.h"
-#include "texts/t_texts.h"
-#include "ui/t_general.h"
 
 namespace glimora {
 
