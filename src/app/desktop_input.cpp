@@ -72,8 +72,9 @@ engine::ViewportMode windowViewportMode(int devicePixelsW, int devicePixelsH, bo
 }
 
 void minimumWindowSize(int usableW, int usableH, const engine::ViewportMode& mode, int& w, int& h) {
-  const double aspect = mode.mode == engine::ScaleMode::Letterbox ? mode.aspect
-                                                                  : engine::kContentWidth / engine::kContentHeight;
+  const double aspect = mode.mode == engine::ScaleMode::Letterbox
+                            ? mode.aspect
+                            : engine::kContentWidth / engine::kContentHeight;
   h = static_cast<int>(engine::kContentHeight);
   if (usableH > 0) h = std::min(h, usableH);
   w = static_cast<int>(std::lround(h * aspect));
@@ -145,7 +146,7 @@ bool DesktopEvents::handle(const SDL_Event& ev) {
       int w = 1, h = 1;
       SDL_GetWindowSize(window_, &w, &h);
       const auto p = content(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h),
-                                   phase != engine::TouchPhase::Began);
+                             phase != engine::TouchPhase::Began);
       if (!p) break;
       if (phase == engine::TouchPhase::Began) fingers_.insert(finger);
       if (phase == engine::TouchPhase::Ended) fingers_.erase(finger);

@@ -79,7 +79,8 @@ void hideAllButTexts(const engine::ObjectPtr& o, const std::vector<std::string>&
   found = found || named;
   inside = inside || named;
   if (o->kind() == engine::Kind::Group) {
-    for (const auto& c : static_cast<engine::Group&>(*o).children()) hideAllButTexts(c, names, inside, found, hidden);
+    for (const auto& c : static_cast<engine::Group&>(*o).children())
+      hideAllButTexts(c, names, inside, found, hidden);
     return;
   }
   if ((inside && o->kind() == engine::Kind::Text) || !o->isVisible) return;
@@ -189,7 +190,8 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     return ok();
   }
   if (cmd == "mask") {
-    if (w.size() < 3) return error("mask needs a file name and the names of the objects whose texts it keeps");
+    if (w.size() < 3)
+      return error("mask needs a file name and the names of the objects whose texts it keeps");
     if (!saveTextMask(w[1], {w.begin() + 2, w.end()})) return error("cannot save the mask " + w[1]);
     return ok();
   }

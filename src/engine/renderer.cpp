@@ -227,8 +227,8 @@ void SdlRenderer::drawStage(const Group& stage) {
   Frame f;
   f.m = Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y};
   // What slides in from beside the content stays out of the margins.
-  f.clip = SDL_Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.w),
-                    static_cast<int>(viewport_.h)};
+  f.clip = SDL_Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+                    static_cast<int>(viewport_.w), static_cast<int>(viewport_.h)};
   f.clipped = f.clip.w < w || f.clip.h < h;
   if (f.clipped) SDL_RenderSetClipRect(renderer_, &f.clip);
   drawObject(stage, f);

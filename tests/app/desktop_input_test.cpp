@@ -20,11 +20,11 @@ TEST(DesktopKeys, TypedTextBecomesOneEventPerCharacterAndKeyPressesCarryNoText) 
   };
   const Case cases[] = {
       {"a", {"a"}},
-      {"ä", {"ä"}},                 // a Swedish key
-      {"é", {"é"}},                 // a dead key then e
+      {"ä", {"ä"}},                          // a Swedish key
+      {"é", {"é"}},                          // a dead key then e
       {"ÄPPLE", {"Ä", "P", "P", "L", "E"}},  // an input method committing a whole word
-      {"e\xCC\x81", {"e", "\xCC\x81"}},  // a combining accent is a character of its own
-      {"\x7F", {}},                 // control characters are keys, not text
+      {"e\xCC\x81", {"e", "\xCC\x81"}},      // a combining accent is a character of its own
+      {"\x7F", {}},                          // control characters are keys, not text
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -48,9 +48,14 @@ TEST(DesktopKeys, CtrlQAndCtrlWQuit) {
     bool quits;
   };
   const Case cases[] = {
-      {SDLK_q, KMOD_LCTRL, true},  {SDLK_w, KMOD_RCTRL, true},         {SDLK_q, KMOD_LGUI, true},
-      {SDLK_q, KMOD_NONE, false},  {SDLK_w, KMOD_NONE, false},         {SDLK_e, KMOD_LCTRL, false},
-      {SDLK_q, KMOD_LCTRL | KMOD_LSHIFT, false}, {SDLK_q, KMOD_LCTRL | KMOD_RALT, false},  // AltGr+Q types "@"
+      {SDLK_q, KMOD_LCTRL, true},
+      {SDLK_w, KMOD_RCTRL, true},
+      {SDLK_q, KMOD_LGUI, true},
+      {SDLK_q, KMOD_NONE, false},
+      {SDLK_w, KMOD_NONE, false},
+      {SDLK_e, KMOD_LCTRL, false},
+      {SDLK_q, KMOD_LCTRL | KMOD_LSHIFT, false},
+      {SDLK_q, KMOD_LCTRL | KMOD_RALT, false},  // AltGr+Q types "@"
       {SDLK_q, KMOD_CAPS, false},
   };
   for (const auto& c : cases) EXPECT_EQ(app::isQuitShortcut(c.key, c.mod), c.quits) << c.key << " " << c.mod;
@@ -66,7 +71,7 @@ TEST(DesktopWindow, MinimumSizeShowsTheContentAtOnePixelPerUnit) {
       {1920, 1080, {engine::ScaleMode::Letterbox, 320.0 / 568}, 320, 568},
       {1920, 1080, {engine::ScaleMode::Letterbox, 0.75}, 426, 568},
       {1024, 500, {engine::ScaleMode::Letterbox, 320.0 / 568}, 282, 500},  // a small display
-      {0, 0, {engine::ScaleMode::Stretch}, 320, 568},                       // display unknown
+      {0, 0, {engine::ScaleMode::Stretch}, 320, 568},                      // display unknown
   };
   for (const auto& c : cases) {
     int w = 0, h = 0;
@@ -206,14 +211,16 @@ TEST_F(LetterboxedWindow, AClickInTheMarginGoesNowhereAndTheCornerTileTakesItsCl
   glimora::sg->insert(0, catcher);  // under the screens: it only sees what they let through
   auto q = question();
   // The margins beside the keyboard's row, on both sides, and above and below nothing.
-  for (auto [x, y] : {std::pair{100, 690}, std::pair{430, 690}, std::pair{850, 690}, std::pair{1270, 5}}) click(x, y);
+  for (auto [x, y] : {std::pair{100, 690}, std::pair{430, 690}, std::pair{850, 690}, std::pair{1270, 5}})
+    click(x, y);
   EXPECT_EQ(beneath, 0);
   EXPECT_EQ(q->wc->letters.front()->isEmpty, true) << "no tile was typed";
   // The tile in the content's bottom-left corner, clicked a few pixels inside the corner.
   std::shared_ptr<glimora::KeyTile> corner;
   for (const auto& t : q->kb->tiles)
     if (!corner || t->worldBounds().xMin < corner->worldBounds().xMin ||
-        (t->worldBounds().xMin == corner->worldBounds().xMin && t->worldBounds().yMax > corner->worldBounds().yMax))
+        (t->worldBounds().xMin == corner->worldBounds().xMin &&
+         t->worldBounds().yMax > corner->worldBounds().yMax))
       corner = t;
   ASSERT_TRUE(corner);
   const auto b = corner->worldBounds();

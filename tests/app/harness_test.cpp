@@ -200,9 +200,8 @@ TEST_F(Script, TypeSendsAKeyPressAndTheTextOfEachCharacter) {
   });
   app::ScriptRunner run;
   run.execute("type aø b");
-  const std::vector<std::pair<std::string, std::string>> want = {{"A", ""}, {"", "a"},     {"ø", ""},
-                                                                 {"", "ø"}, {"Space", ""}, {"", " "},
-                                                                 {"B", ""}, {"", "b"}};
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"A", ""}, {"", "a"}, {"ø", ""}, {"", "ø"}, {"Space", ""}, {"", " "}, {"B", ""}, {"", "b"}};
   EXPECT_EQ(keys, want);
   // `text` is the text alone (a dead key, compose); `key` the key press alone.
   keys.clear();

@@ -20,11 +20,11 @@ TEST(Viewport, KeepsTheDevicesShapeAtTheLargestSizeThatFits) {
     Viewport want;
   };
   const Case cases[] = {
-      {640, 1136, kLetterbox, {0, 0, 640, 1136}},          // the device's own shape fills it
-      {1280, 720, kLetterbox, {437, 0, 406, 720}},         // wide: margins left and right
-      {1280, 300, kLetterbox, {555, 0, 169, 300}},         // very wide
-      {768, 1024, kLetterbox, {95, 0, 577, 1024}},         // a tablet-shaped window
-      {320, 1000, kLetterbox, {0, 216, 320, 568}},         // taller than the device: above and below
+      {640, 1136, kLetterbox, {0, 0, 640, 1136}},   // the device's own shape fills it
+      {1280, 720, kLetterbox, {437, 0, 406, 720}},  // wide: margins left and right
+      {1280, 300, kLetterbox, {555, 0, 169, 300}},  // very wide
+      {768, 1024, kLetterbox, {95, 0, 577, 1024}},  // a tablet-shaped window
+      {320, 1000, kLetterbox, {0, 216, 320, 568}},  // taller than the device: above and below
       {1200, 1000, {ScaleMode::Letterbox, 0.75}, {225, 0, 750, 1000}},  // a tablet device
       {1280, 720, {ScaleMode::Stretch}, {0, 0, 1280, 720}},             // a phone: stretched
   };
@@ -48,12 +48,12 @@ TEST(Viewport, MapsWindowPixelsToContentAndNothingBesideIt) {
     float x, y;  // content units, when inside
   };
   const Case cases[] = {
-      {100, 360, false, 0, 0},      // the left margin
-      {1200, 360, false, 0, 0},     // the right margin
-      {436.5f, 700, false, 0, 0},   // just beside the content's bottom-left corner
+      {100, 360, false, 0, 0},                // the left margin
+      {1200, 360, false, 0, 0},               // the right margin
+      {436.5f, 700, false, 0, 0},             // just beside the content's bottom-left corner
       {437.5f, 719.5f, true, 0.39f, 567.6f},  // the content's bottom-left corner pixel
-      {640, 360, true, 160, 284},   // the middle
-      {842.5f, 0.5f, true, 319.6f, 0.39f},     // the top-right corner pixel
+      {640, 360, true, 160, 284},             // the middle
+      {842.5f, 0.5f, true, 319.6f, 0.39f},    // the top-right corner pixel
   };
   for (const auto& c : cases) {
     const auto p = engine::contentPointAt(v, c.px, c.py);
@@ -90,7 +90,8 @@ TEST(Viewport, MirroredCopiesCoverTheMarginsEdgeToEdge) {
     // A copy next to the content is its mirror image, so the picture meets itself at the edge;
     // one further out is mirrored back.
     for (const auto& t : tiles) {
-      const int i = static_cast<int>(std::lround((t.x - v.x) / v.w)), j = static_cast<int>(std::lround((t.y - v.y) / v.h));
+      const int i = static_cast<int>(std::lround((t.x - v.x) / v.w)),
+                j = static_cast<int>(std::lround((t.y - v.y) / v.h));
       EXPECT_EQ(t.flipX, i % 2 != 0);
       EXPECT_EQ(t.flipY, j % 2 != 0);
     }
