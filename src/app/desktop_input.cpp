@@ -4,24 +4,9 @@
 #include <cmath>
 
 #include "engine/renderer.h"
+#include "engine/utf8.h"
 
 namespace app {
-
-namespace {
-
-// Splits valid UTF-8 (SDL's text events carry nothing else) into characters.
-std::vector<std::string> charactersOf(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
-}  // namespace
 
 engine::KeyEvent keyPressOf(SDL_Keycode key) {
   return {SDL_GetKeyName(key), {}};
@@ -29,7 +14,7 @@ engine::KeyEvent keyPressOf(SDL_Keycode key) {
 
 std::vector<engine::KeyEvent> typedTextOf(const std::string& text) {
   std::vector<engine::KeyEvent> out;
-  for (auto& ch : charactersOf(text)) {
+  for (auto& ch : glimora::utf8::characters(text)) {
     // Control characters are keys, not text (SDL does not send them as text either).
     if (ch.size() == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F)) continue;
     out.push_back({{}, std::move(ch)});

@@ -101,7 +101,7 @@ class DesktopPlay : public glimora::testing::GameFixture {
   }
   std::string board() {
     std::string s;
-    for (const auto& p : question()->wc->letters) s += p->isEmpty ? "_" : p->tileValue;
+    for (const auto& p : question()->wc()->letters) s += p->isEmpty ? "_" : p->tileValue;
     return s;
   }
   void playIn(const std::string& language, int level) {
@@ -117,23 +117,23 @@ class DesktopPlay : public glimora::testing::GameFixture {
 TEST_F(DesktopPlay, TypedTextSolvesTheSwedishFirstLevelInAnyCase) {
   for (const char* typed : {"äpple", "ÄPPLE", "Äpple"}) {
     playIn("sv", 1);
-    ASSERT_EQ(question()->word, "äpple");
+    ASSERT_EQ(question()->word(), "äpple");
     typeText(typed);
-    EXPECT_TRUE(question()->isSolved) << typed << ": " << board();
+    EXPECT_TRUE(question()->isSolved()) << typed << ": " << board();
     shutDown();
   }
 }
 
 TEST_F(DesktopPlay, ADeadKeyAccentPlacesTheAccentedTile) {
   playIn("fr", 7);
-  ASSERT_EQ(question()->word, "clé");
+  ASSERT_EQ(question()->word(), "clé");
   typeText("cl");
   // A dead key: its key press carries no text, then the accented letter arrives as text.
   key("E");
   EXPECT_EQ(board(), "cl_") << "a bare key press types nothing";
   typeText("é");
   EXPECT_EQ(board(), "clé");
-  EXPECT_TRUE(question()->isSolved);
+  EXPECT_TRUE(question()->isSolved());
 }
 
 TEST_F(DesktopPlay, TextInputIsWantedOnlyWhileTheBoardTakesLetters) {
@@ -141,7 +141,7 @@ TEST_F(DesktopPlay, TextInputIsWantedOnlyWhileTheBoardTakesLetters) {
   start();
   EXPECT_FALSE(wants()) << "main menu";
   play();
-  ASSERT_TRUE(question()->tut);
+  ASSERT_TRUE(question()->tut());
   EXPECT_FALSE(wants()) << "under the tutorial";
   skipTutorial();
   EXPECT_TRUE(wants()) << "the board";
@@ -214,10 +214,10 @@ TEST_F(LetterboxedWindow, AClickInTheMarginGoesNowhereAndTheCornerTileTakesItsCl
   for (auto [x, y] : {std::pair{100, 690}, std::pair{430, 690}, std::pair{850, 690}, std::pair{1270, 5}})
     click(x, y);
   EXPECT_EQ(beneath, 0);
-  EXPECT_EQ(q->wc->letters.front()->isEmpty, true) << "no tile was typed";
+  EXPECT_EQ(q->wc()->letters.front()->isEmpty, true) << "no tile was typed";
   // The tile in the content's bottom-left corner, clicked a few pixels inside the corner.
   std::shared_ptr<glimora::KeyTile> corner;
-  for (const auto& t : q->kb->tiles)
+  for (const auto& t : q->kb()->tiles)
     if (!corner || t->worldBounds().xMin < corner->worldBounds().xMin ||
         (t->worldBounds().xMin == corner->worldBounds().xMin &&
          t->worldBounds().yMax > corner->worldBounds().yMax))
@@ -229,7 +229,7 @@ TEST_F(LetterboxedWindow, AClickInTheMarginGoesNowhereAndTheCornerTileTakesItsCl
   EXPECT_GT(py, 720 - 20);
   click(px, py);
   EXPECT_TRUE(corner->isHidden) << "the corner tile went to the board";
-  EXPECT_EQ(q->wc->letters.front()->tileValue, corner->value);
+  EXPECT_EQ(q->wc()->letters.front()->tileValue, corner->value);
 }
 
 TEST_F(LetterboxedWindow, QuitKeysEndTheProgramAndOtherKeysReachTheGame) {

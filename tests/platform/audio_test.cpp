@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/event_thread.h"
 #include "platform/sdl_audio.h"
 #include "support/services_fixture.h"
 
@@ -41,7 +42,7 @@ class SdlAudioTest : public ServicesFixture {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(files->writeWhole("sound/short.wav", wav(30)));
     ASSERT_TRUE(files->writeWhole("sound/long.wav", wav(5000)));
-    sdl = std::make_unique<platform::SdlAudio>(documents);
+    sdl = std::make_unique<platform::SdlAudio>(app::engineThread(), documents);
     ASSERT_TRUE(sdl->isOpen());
   }
   void TearDown() override {
@@ -98,7 +99,7 @@ TEST_F(RecordingAudioTest, LogsCallsAndFinishesChannelsOnRequest) {
   EXPECT_EQ(audio.load("sound/definitely_missing.mp3"), std::nullopt);
   platform::SdlFiles docsAsRoot(documents / "docs", documents);
   ASSERT_TRUE(docsAsRoot.writeWhole("sound/tap.mp3", "x", platform::Dir::Resource));
-  platform::RecordingAudio a(&docsAsRoot);
+  platform::RecordingAudio a(app::engineThread(), &docsAsRoot);
   auto tap = a.load("sound/tap.mp3");
   ASSERT_TRUE(tap);
   std::vector<bool> results;
@@ -129,7 +130,7 @@ TEST(SdlAudioWithoutDevice, SaysOnceThatTheGameRunsSilent) {
   const std::string saved = before ? before : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
-    platform::SdlAudio silent(GLIMORA_TEST_DIR);
+    platform::SdlAudio silent(app::engineThread(), GLIMORA_TEST_DIR);
     EXPECT_FALSE(silent.hasDevice());
     EXPECT_EQ(silent.load("sound/anything.mp3"), std::nullopt);
   }
