@@ -258,6 +258,10 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  // The game reads these from the raw command line itself (the options of the run).
+  std::vector<std::string> settings;
+  cli.add_option("--set", settings, "Override a build setting for this run, NAME=VALUE (repeatable)")
+      ->allow_extra_args(false);
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))

@@ -10,11 +10,5 @@ void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
 void rateTheApp(const std::string&) {}
-engine::ObjectPtr createMoreAppsButton() {
-  return nullptr;
-}
-engine::ObjectPtr createCarousel() {
-  return nullptr;
-}
 
 }  // namespace glimora

@@ -70,7 +70,11 @@ inline constexpr PlatformLinks android{
     .pushUrl = "https://go.example.com/glimora-push-a",
 };
 
-// Servers of the promotion feeds.
-inline constexpr std::string_view feedHost = "https://cdn.example.com/feeds/";
+// The folder of the promotion feeds (ends with "/"). The ".invalid" host never resolves, so a build
+// without a real address behaves as offline; `--set feedBaseUrl=...` points a run at a test server.
+inline constexpr std::string_view feedBaseUrl = "https://feeds.glimora.invalid/";
+// The maker's website: the banner link when a feed names none, and a carousel tile without a link.
+inline constexpr std::string_view bannerFallbackUrl = "https://apps.example.com/";
+inline constexpr std::string_view makerSiteUrl = "https://apps.example.com/";
 
 }  // namespace glimora::config
