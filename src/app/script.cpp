@@ -1,10 +1,12 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/dump.h"
@@ -121,6 +123,19 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     double ms;
     if (!needArgs(1) || !number(w[1], ms) || ms < 0) return error("wait needs a number of milliseconds >= 0");
     rt.advance(ms);
+    return ok();
+  }
+  if (cmd == "pause") {
+    // Real time with the game clock standing still, for answers from the network to arrive;
+    // what arrived is handled frame by frame as it comes.
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > 60000)
+      return error("pause needs a number of milliseconds from 0 to 60000");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      rt.frame(rt.now());
+    }
     return ok();
   }
   if (cmd == "key") {
