@@ -8,6 +8,7 @@
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "screens/pending_actions.h"
+#include "share/t_rate.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"

@@ -66,6 +66,8 @@ struct Options {
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
   std::string feedBaseUrl, bannerFallbackUrl, makerSiteUrl;  // promotion feeds and their fall-backs
+  std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
+  std::string makerName, makerHomePage;
 
   // ---- run-time fields
   std::string currentSlideType;        // "mainmenu" or "quiz"

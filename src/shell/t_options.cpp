@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/services.h"
 #include "shell/config.h"
 #include "shell/content_options.h"
 #include "shell/globals.h"
@@ -65,6 +66,14 @@ void setLinks(Options& o) {
   o.feedBaseUrl = config::feedBaseUrl;
   o.bannerFallbackUrl = config::bannerFallbackUrl;
   o.makerSiteUrl = config::makerSiteUrl;
+  o.graphHost = config::graphHost;
+  o.graphVersion = config::graphVersion;
+  o.fbClientToken = config::fbClientToken;
+  o.makerName = config::makerName;
+  o.makerHomePage = config::makerHomePage;
+  // A desktop has no store app to open a store address with: the store's web page instead.
+  if (auto* device = platform::services().device; device && device->platformName() == "Desktop")
+    o.rateLink = config::desktopRateLink;
 }
 // A value of a launch setting: printable text only, and an address must be http(s).
 bool acceptableAddress(const std::string& value) {

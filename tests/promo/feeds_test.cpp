@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "app/event_thread.h"
 #include "promo/feed_values.h"
 #include "shell/options.h"
 #include "store/property.h"
@@ -30,7 +31,7 @@ class FeedFlowTest : public ServicesFixture {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
-    curl_ = std::make_unique<platform::CurlHttp>(documents);
+    curl_ = std::make_unique<platform::CurlHttp>(app::engineThread(), documents);
     counting_ = std::make_unique<CountingHttp>(*curl_);
     platform::services().http = counting_.get();
     options().releaseBuild = true;

@@ -1,5 +1,6 @@
-#include "shell/units.h"
+#include "app/units.h"
 
+#include "devtools/t_debug.h"
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
@@ -41,7 +42,9 @@ void loadProgressStore() {
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }
-void loadDeveloperTools() {}
+void loadDeveloperTools() {
+  devtools::loadDebug();
+}
 
 // The promotion feeds run their common flow; the picture and the alert consumers register with the
 // feeds module when their units arrive. The rating prompt has no unit yet.
