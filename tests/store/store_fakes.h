@@ -89,7 +89,10 @@ class MemoryBox : public platform::Box {
   bool storeIfAbsent(std::string_view key, std::string_view value) override {
     return entries.emplace(std::string(key), std::string(value)).second;
   }
-  bool remove(std::string_view key) override { return entries.erase(std::string(key)) > 0; }
+  bool remove(std::string_view key) override {
+    entries.erase(std::string(key));
+    return true;
+  }
   bool clear() override {
     entries.clear();
     return true;
