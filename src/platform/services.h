@@ -13,7 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sharing.h"
+
 namespace platform {
+
+// ---------------------------------------------------------------- the event thread
+// How a service reaches the game's one event thread, handed in by the application when the
+// service is made: `post` queues work for the next frame (from any thread), `now` reads the
+// game's clock in milliseconds (virtual in headless runs and tests).
+struct EventThread {
+  std::function<void(std::function<void()>)> post;
+  std::function<double()> now;
+};
 
 // ---------------------------------------------------------------- files
 // Resource: assets/ (images/, sound/, content/, fonts/, ...); Data: data/ (content and text tables).
@@ -87,7 +98,8 @@ class Http {
 class Alerts {
  public:
   virtual ~Alerts() = default;
-  // `done` receives the 1-based index of the pressed button.
+  // `done` receives the 1-based index of the pressed button, or 0 when the alert was dismissed
+  // without a choice (escape, closing it); callers treat 0 as "none of the buttons".
   virtual void show(std::string title, std::string message, std::vector<std::string> buttons,
                     std::function<void(int)> done) = 0;
 };
@@ -172,6 +184,9 @@ struct Services {
   Audio* audio = nullptr;
   Device* device = nullptr;
   Analytics* analytics = nullptr;
+  Composers* composers = nullptr;  // none: no composer is available
+  Facebook* facebook = nullptr;    // none: every login fails
+  RatingDialog* rating = nullptr;  // none: the platform has no rating dialog
 };
 
 // The services of this run; set once by the application (or a test) before the game starts.

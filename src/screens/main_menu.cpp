@@ -6,6 +6,7 @@
 #include "game/category_session.h"
 #include "game/hint_menu.h"
 #include "screens/pending_actions.h"
+#include "share/t_rate.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
@@ -111,17 +112,18 @@ std::shared_ptr<MainMenu> createMainMenu() {
     }
     button->x = cx;
     button->y = y;
-    button->addTouchListener([weak, kind, restY = y](const engine::TouchEvent& e) {
-      auto m = weak.lock();
-      if (!m || m->buttonsPressed) return true;
-      if (e.phase == engine::TouchPhase::Began) {
-        e.target->y = restY + 4;
-        return true;
-      }
-      e.target->y = restY;
-      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) m->press(kind);
-      return true;
-    });
+    // Sinks while pressed; once one button has been pressed none takes a touch any more.
+    makePressable(button, {.depth = 4,
+                           .action =
+                               [weak, kind] {
+                                 if (auto m = weak.lock()) m->press(kind);
+                               },
+                           .rePressable = true,
+                           .enabled =
+                               [weak] {
+                                 auto m = weak.lock();
+                                 return m && !m->buttonsPressed;
+                               }});
     menu->buttons[kind] = button;
     menu->column->insert(button);
     y += kButtonH + kButtonGap;

@@ -1,15 +1,11 @@
 #include "screens/pending_actions.h"
 
-#include "game/hint_menu.h"
-
 namespace glimora {
 
-void showHintMenu(const std::string&) {}
 void createSettingsMenu() {}
 void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
-void rateTheApp(const std::string&) {}
 engine::ObjectPtr createMoreAppsButton() {
   return nullptr;
 }
