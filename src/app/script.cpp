@@ -32,6 +32,8 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+
 bool number(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
@@ -102,7 +104,9 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "wait") {
     double ms;
-    if (!needArgs(1) || !number(w[1], ms) || ms < 0) return error("wait needs a number of milliseconds >= 0");
+    // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
+      return error("wait needs a number of milliseconds from 0 to 86400000");
     rt.advance(ms);
     return ok();
   }
@@ -146,6 +150,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (w[1] == "-") return {Status::Ok, engine::dumpStageLine()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
     out << engine::dumpStage().dump(1) << '\n';
+    out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
     return ok();
   }
