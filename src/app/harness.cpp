@@ -18,6 +18,7 @@
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
 #include "shell/options.h"
 
 namespace app {
@@ -44,11 +45,14 @@ AppServices*& activeServices() {
   return s;
 }
 
+constexpr int kMaxSide = 16384;
+
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
+  // A side over 16384 pixels is no screen; a renderer would try to allocate gigabytes for it.
   if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
-      b <= 0)
+      b <= 0 || a > kMaxSide || b > kMaxSide)
     return false;
   w = a;
   h = b;
@@ -71,19 +75,7 @@ void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
 
 std::string utf8Of(SDL_Keycode k) {
   if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
-  const auto c = static_cast<uint32_t>(k);
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  return glimora::utf8::encode(static_cast<char32_t>(k));
 }
 
 Uint32 wakeEvent() {
@@ -260,7 +252,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--headless", o.headless,
                "No window: dummy video, software renderer, silent audio, virtual clock");
   cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
-  cli.add_option("--documents", o.documents, "Documents folder");
+  auto* documentsOpt = cli.add_option("--documents", o.documents, "Documents folder");
   cli.add_option("--platform", o.platform, "Platform to pass for")
       ->check(CLI::IsMember({"ios", "android", "desktop"}));
   cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
@@ -283,9 +275,14 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
-      throw CLI::ValidationError("--device-pixels", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--device-pixels", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
     if (!window.empty() && !parseSize(window, o.windowW, o.windowH))
-      throw CLI::ValidationError("--window", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--window", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
+    // Milliseconds since 1970 must fit in 64 bits: about 292 million years either way.
+    if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
+      throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
+    if (documentsOpt->count() > 0 && o.documents.empty())
+      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;

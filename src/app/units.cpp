@@ -12,6 +12,7 @@
 #include "store/property.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
+#include "ui/overlays.h"
 
 namespace glimora::units {
 
@@ -39,6 +40,9 @@ void loadSharing() {}
 void loadPush() {}
 void loadProgressStore() {
   loadDb(options().testDb);
+  // A change that cannot be saved (read-only or full disk, a store held by another program) is
+  // told once a run; the game plays on from what it knows.
+  db().cannotSave = [] { showStatus(lang.get("progress_notsaved")); };
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }

@@ -52,6 +52,12 @@ class Box {
   virtual ~Box() = default;
   virtual bool store(std::string_view key, std::string_view value) = 0;
   virtual std::optional<std::string> retrieve(std::string_view key) const = 0;
+  // A read that tells "nothing stored" from "could not be read" (a busy or broken database).
+  struct Read {
+    std::optional<std::string> value;
+    bool failed = false;
+  };
+  virtual Read read(std::string_view key) const { return {retrieve(key), false}; }
   // Stores only when the key holds nothing yet; returns true when it stored.
   virtual bool storeIfAbsent(std::string_view key, std::string_view value) = 0;
   virtual bool remove(std::string_view key) = 0;
@@ -63,6 +69,9 @@ class BoxStore {
   virtual ~BoxStore() = default;
   // Opens (creating when needed) the named box; nullptr when the store cannot be opened.
   virtual std::shared_ptr<Box> open(std::string_view name) = 0;
+  // Set once when opening found a database that was damaged or not ours and moved it aside: the
+  // name it was moved to. The caller reports it.
+  virtual std::optional<std::string> movedAside() const { return std::nullopt; }
 };
 
 // ---------------------------------------------------------------- HTTP
