@@ -45,11 +45,14 @@ AppServices*& activeServices() {
   return s;
 }
 
+constexpr int kMaxSide = 16384;
+
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
+  // A side over 16384 pixels is no screen; a renderer would try to allocate gigabytes for it.
   if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
-      b <= 0)
+      b <= 0 || a > kMaxSide || b > kMaxSide)
     return false;
   w = a;
   h = b;
@@ -170,7 +173,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--headless", o.headless,
                "No window: dummy video, software renderer, silent audio, virtual clock");
   cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
-  cli.add_option("--documents", o.documents, "Documents folder");
+  auto* documentsOpt = cli.add_option("--documents", o.documents, "Documents folder");
   cli.add_option("--platform", o.platform, "Platform to pass for")
       ->check(CLI::IsMember({"ios", "android", "desktop"}));
   cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
@@ -183,15 +186,24 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  // The game reads these from the raw command line itself (the options of the run).
+  std::vector<std::string> settings;
+  cli.add_option("--set", settings, "Override a build setting for this run, NAME=VALUE (repeatable)")
+      ->allow_extra_args(false);
   cli.add_option(
       "--dev", o.dev,
       "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
-      throw CLI::ValidationError("--device-pixels", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--device-pixels", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
     if (!window.empty() && !parseSize(window, o.windowW, o.windowH))
-      throw CLI::ValidationError("--window", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--window", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
+    // Milliseconds since 1970 must fit in 64 bits: about 292 million years either way.
+    if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
+      throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
+    if (documentsOpt->count() > 0 && o.documents.empty())
+      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;

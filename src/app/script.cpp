@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/dump.h"
@@ -32,6 +34,8 @@ std::vector<std::string> words(const std::string& s) {
   for (std::string w; in >> w;) out.push_back(w);
   return out;
 }
+
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
 
 bool number(const std::string& s, double& out) {
   const char* b = s.data();
@@ -128,8 +132,23 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "wait") {
     double ms;
-    if (!needArgs(1) || !number(w[1], ms) || ms < 0) return error("wait needs a number of milliseconds >= 0");
+    // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
+      return error("wait needs a number of milliseconds from 0 to 86400000");
     rt.advance(ms);
+    return ok();
+  }
+  if (cmd == "pause") {
+    // Real time with the game clock standing still, for answers from the network to arrive;
+    // what arrived is handled frame by frame as it comes.
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > 60000)
+      return error("pause needs a number of milliseconds from 0 to 60000");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      rt.frame(rt.now());
+    }
     return ok();
   }
   if (cmd == "key") {
@@ -183,6 +202,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (w[1] == "-") return {Status::Ok, engine::dumpStageLine()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
     out << engine::dumpStage().dump(1) << '\n';
+    out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
     return ok();
   }

@@ -252,7 +252,7 @@ double RecordingDevice::systemTime() const {
 }
 
 void RecordingDevice::fire(SystemEvent e) {
-  if (handler_) handler_(e);
+  deliver(e);
 }
 
 }  // namespace platform

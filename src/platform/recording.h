@@ -174,9 +174,8 @@ class RecordingDevice : public Device {
   void setIdleTimer(bool enabled) override;
   // `epoch` plus the game's clock, so that time moves with the test's advance().
   double systemTime() const override;
-  void onSystemEvent(std::function<void(SystemEvent)> handler) override { handler_ = std::move(handler); }
 
-  // Delivers a system event to the listener, as the application does on suspend and resume.
+  // Delivers a system event to every listener, as the application does on suspend and resume.
   void fire(SystemEvent e);
 
   // The device as the game sees it; change freely before start-up.
@@ -195,7 +194,6 @@ class RecordingDevice : public Device {
 
  private:
   EventThread thread_;
-  std::function<void(SystemEvent)> handler_;
 };
 
 class RecordingAnalytics : public Analytics {
