@@ -5,10 +5,9 @@
 #include <SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
-#include <fstream>
-
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <vector>
 

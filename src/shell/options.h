@@ -66,7 +66,7 @@ struct Options {
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
   std::string feedBaseUrl, bannerFallbackUrl, makerSiteUrl;  // promotion feeds and their fall-backs
-  std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
+  std::string graphHost, graphVersion, fbClientToken;        // Facebook's Graph API
   std::string makerName, makerHomePage;
 
   // ---- run-time fields
