@@ -49,6 +49,10 @@ set_target_properties(spdlog::spdlog PROPERTIES INTERFACE_COMPILE_DEFINITIONS
                       "SPDLOG_HEADER_ONLY;SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY;SPDLOG_NO_THREAD_ID")
 set(TWEENY_INCLUDE_DIR "${GLIMORA_WEB_HEADERS}")
 
+# The page is downloaded before it plays: optimised for size.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Os>)
+
 # The browser runs one thread; exceptions use emscripten's JavaScript-based support.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

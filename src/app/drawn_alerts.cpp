@@ -49,8 +49,10 @@ void DrawnAlerts::present(Waiting a) {
     y += block->height() + kGap;
     parts.push_back(block);
   };
-  place(autoWrappedText(a.title, {.font = options().appFont, .size = 20, .color = {40, 40, 40}, .maxWidth = kInner}));
-  place(autoWrappedText(a.message, {.font = systemFont, .size = 14, .color = {70, 70, 70}, .maxWidth = kInner}));
+  place(autoWrappedText(a.title,
+                        {.font = options().appFont, .size = 20, .color = {40, 40, 40}, .maxWidth = kInner}));
+  place(autoWrappedText(a.message,
+                        {.font = systemFont, .size = 14, .color = {70, 70, 70}, .maxWidth = kInner}));
   for (size_t i = 0; i < a.buttons.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     auto button = createButton({.txt = a.buttons[i],

@@ -32,8 +32,9 @@ std::vector<std::vector<std::string>> parsePictureList(std::string_view text) {
   return levels;
 }
 
-PictureDownloads::PictureDownloads(std::vector<std::vector<std::string>> levels, std::filesystem::path resourceDir,
-                                   std::string baseUrl, platform::Http& http, std::function<void()> arrived)
+PictureDownloads::PictureDownloads(std::vector<std::vector<std::string>> levels,
+                                   std::filesystem::path resourceDir, std::string baseUrl,
+                                   platform::Http& http, std::function<void()> arrived)
     : levels_(std::move(levels)),
       dir_(std::move(resourceDir)),
       base_(std::move(baseUrl)),

@@ -129,7 +129,8 @@ void fitToPage() {
   }
   int oldW = 0, oldH = 0;
   SDL_GetWindowSize(p.window, &oldW, &oldH);
-  const int nw = std::max(1, static_cast<int>(std::floor(cw))), nh = std::max(1, static_cast<int>(std::floor(ch)));
+  const int nw = std::max(1, static_cast<int>(std::floor(cw))),
+            nh = std::max(1, static_cast<int>(std::floor(ch)));
   if (nw == oldW && nh == oldH) return;
   SDL_SetWindowSize(p.window, nw, nh);
   engine::runtime().invalidate();
@@ -235,18 +236,19 @@ void makeServices() {
   auto deliver = [](std::function<void()> fn) { engine::runtime().post(std::move(fn)); };
   p.http = std::make_unique<platform::WebHttp>(kDocuments, deliver, persist);
 
-  auto plain = std::make_unique<platform::SdlFiles>(std::filesystem::path(kDocuments), std::filesystem::path("/"));
+  auto plain =
+      std::make_unique<platform::SdlFiles>(std::filesystem::path(kDocuments), std::filesystem::path("/"));
   const auto resources = plain->dir(platform::Dir::Resource);
   engine::setResourceDir(resources);
   const auto list = plain->readWhole("pictures.txt", platform::Dir::Data);
-  p.pictures = std::make_unique<app::PictureDownloads>(app::parsePictureList(list.value_or("")), resources, "",
-                                                       *p.http, [] { engine::runtime().invalidate(); });
+  p.pictures = std::make_unique<app::PictureDownloads>(app::parsePictureList(list.value_or("")), resources,
+                                                       "", *p.http, [] { engine::runtime().invalidate(); });
   engine::setResourceFetcher(p.pictures.get());
-  p.files = std::make_unique<platform::PersistedFiles>(std::move(plain), persist, [](std::string_view name) {
-    return page().pictures->known(name);
-  });
+  p.files = std::make_unique<platform::PersistedFiles>(
+      std::move(plain), persist, [](std::string_view name) { return page().pictures->known(name); });
   p.boxes = std::make_unique<platform::PersistedBoxStore>(
-      std::make_unique<platform::SqliteBoxStore>(std::filesystem::path(kDocuments) / "boxes.sqlite"), persist);
+      std::make_unique<platform::SqliteBoxStore>(std::filesystem::path(kDocuments) / "boxes.sqlite"),
+      persist);
   p.alerts = std::make_unique<app::DrawnAlerts>();
   p.urls = std::make_unique<platform::browser::WebUrls>();
   p.capture = std::make_unique<app::RendererCapture>(p.renderer.get());
@@ -332,7 +334,8 @@ int main() {
 
   // The game starts once the persistent folder holds what earlier visits saved.
   platform::browser::mountDocuments(kDocuments, [](bool ok) {
-    if (!ok) spdlog::warn("documents: the browser keeps no storage here; progress lasts until the page closes");
+    if (!ok)
+      spdlog::warn("documents: the browser keeps no storage here; progress lasts until the page closes");
     startGame();
   });
   // The page lives on after main returns; the browser calls back into it.

@@ -35,7 +35,9 @@ class PersistedBox : public Box {
   PersistedBox(std::shared_ptr<Box> inner, std::function<void()> persist)
       : inner_(std::move(inner)), persist_(std::move(persist)) {}
 
-  bool store(std::string_view key, std::string_view value) override { return saved(inner_->store(key, value)); }
+  bool store(std::string_view key, std::string_view value) override {
+    return saved(inner_->store(key, value));
+  }
   std::optional<std::string> retrieve(std::string_view key) const override { return inner_->retrieve(key); }
   bool storeIfAbsent(std::string_view key, std::string_view value) override {
     return saved(inner_->storeIfAbsent(key, value));

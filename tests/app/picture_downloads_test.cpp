@@ -2,10 +2,10 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/renderer.h"
 #include "engine/resources.h"
@@ -75,8 +75,9 @@ class PictureDownloadsTest : public EngineFixture {
 
 TEST_F(PictureDownloadsTest, ALevelsPictureBringsThatLevelAndTheNext) {
   EXPECT_TRUE(pictures->fetch("c/a2.jpg"));
-  EXPECT_EQ(urls(), (std::vector<std::string>{"http://pictures.test/c/a1.jpg", "http://pictures.test/c/a2.jpg",
-                                              "http://pictures.test/c/b1.jpg", "http://pictures.test/c/b2.jpg"}));
+  EXPECT_EQ(urls(),
+            (std::vector<std::string>{"http://pictures.test/c/a1.jpg", "http://pictures.test/c/a2.jpg",
+                                      "http://pictures.test/c/b1.jpg", "http://pictures.test/c/b2.jpg"}));
   EXPECT_TRUE(pictures->pending("c/a1.jpg"));
   EXPECT_TRUE(pictures->pending("c/b2.jpg"));
   EXPECT_FALSE(pictures->pending("c/c1.jpg"));
@@ -109,7 +110,8 @@ TEST_F(PictureDownloadsTest, TheLastLevelHasNoNextAndUnlistedFilesAreNotFetched)
 
 TEST_F(PictureDownloadsTest, AFailedDownloadLeavesNoFileAndIsAskedForAgainLater) {
   pictures->fetch("c/c1.jpg");
-  ASSERT_TRUE(http.respond("http://pictures.test/c/c1.jpg", platform::RecordingHttp::status(404, "not here")));
+  ASSERT_TRUE(
+      http.respond("http://pictures.test/c/c1.jpg", platform::RecordingHttp::status(404, "not here")));
   ASSERT_TRUE(http.respond("http://pictures.test/c/c2.jpg", platform::RecordingHttp::failure("offline")));
   frame();
   EXPECT_FALSE(pictures->pending("c/c1.jpg"));

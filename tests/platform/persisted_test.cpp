@@ -66,7 +66,8 @@ TEST_F(Persisted, PicturesStillToBeFetchedCountAsResourcesOnly) {
 }
 
 TEST_F(Persisted, BoxesAskForASaveAfterEachChangeThatHappened) {
-  platform::PersistedBoxStore store(std::make_unique<platform::SqliteBoxStore>(root / "boxes.sqlite"), [this] { ++saves; });
+  platform::PersistedBoxStore store(std::make_unique<platform::SqliteBoxStore>(root / "boxes.sqlite"),
+                                    [this] { ++saves; });
   auto box = store.open("progress");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->store("level", "2"));
@@ -80,8 +81,9 @@ TEST_F(Persisted, BoxesAskForASaveAfterEachChangeThatHappened) {
   EXPECT_EQ(saves, 4);
 
   // A store that cannot open gives no box, as the store beneath it.
-  platform::PersistedBoxStore broken(std::make_unique<platform::SqliteBoxStore>(root / "no" / "such" / "dir" / "b.sqlite"),
-                                     [this] { ++saves; });
+  platform::PersistedBoxStore broken(
+      std::make_unique<platform::SqliteBoxStore>(root / "no" / "such" / "dir" / "b.sqlite"),
+      [this] { ++saves; });
   EXPECT_EQ(broken.open("progress"), nullptr);
 }
 

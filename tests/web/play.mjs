@@ -53,14 +53,17 @@ async function main() {
     const context = await browser.newContext({ viewport: { width: 480, height: 800 }, locale: 'en-US' });
     const page = await context.newPage();
     const problems = [];
-    const bytes = { total: 0, pictures: [] };
+    const bytes = { total: 0, decoded: 0, pictures: [] };
     page.on('console', m => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
     page.on('pageerror', e => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', r => problems.push(`request failed: ${r.url()}`));
     page.on('response', async r => {
       if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`);
+      // What came over the wire (compressed where the server compressed it), and its size unpacked.
+      const sizes = await r.request().sizes().catch(() => ({ responseBodySize: 0 }));
       const size = (await r.body().catch(() => Buffer.alloc(0))).length;
-      bytes.total += size;
+      bytes.total += sizes.responseBodySize;
+      bytes.decoded += size;
       if (r.url().includes('/content/')) bytes.pictures.push({ url: r.url(), size, at: Date.now() });
     });
 
@@ -101,11 +104,12 @@ async function main() {
     figures.blankPageMs = await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
 
     // 1. The page loads and shows the main menu.
-    bytes.total = 0;
+    bytes.total = bytes.decoded = 0;
     await page.goto(url);
     figures.firstFrameMs = await started();
     await waitFor('the main menu', hasName('main_btn_play'));
     figures.firstDownloadBytes = bytes.total;
+    figures.firstDownloadUnpackedBytes = bytes.decoded;
     await page.waitForTimeout(1200);  // the menu's entrance settles
     await shot(1, 'menu');
 
