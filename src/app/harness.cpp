@@ -14,9 +14,12 @@
 
 #include "app/script.h"
 #include "app/services_setup.h"
+#include "devtools/t_debug.h"
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
+#include "shell/options.h"
 
 namespace app {
 
@@ -42,11 +45,14 @@ AppServices*& activeServices() {
   return s;
 }
 
+constexpr int kMaxSide = 16384;
+
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
+  // A side over 16384 pixels is no screen; a renderer would try to allocate gigabytes for it.
   if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
-      b <= 0)
+      b <= 0 || a > kMaxSide || b > kMaxSide)
     return false;
   w = a;
   h = b;
@@ -69,19 +75,7 @@ void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
 
 std::string utf8Of(SDL_Keycode k) {
   if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
-  const auto c = static_cast<uint32_t>(k);
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  return glimora::utf8::encode(static_cast<char32_t>(k));
 }
 
 Uint32 wakeEvent() {
@@ -218,6 +212,19 @@ int desktopLoop(SDL_Window* win) {
   }
 }
 
+// A developer command of a test build: its report on standard output; 0 when it found nothing
+// wrong, 1 when it did, 2 when it cannot run.
+int runDeveloperCommand(const std::vector<std::string>& command) {
+  if (glimora::options().releaseBuild) {
+    std::cerr << "--dev: the developer tools are part of test builds only (make dev)\n";
+    return 2;
+  }
+  std::string out;
+  const int code = glimora::devtools::runDevCommand(command, out);
+  (code == 2 ? std::cerr : std::cout) << out << std::flush;
+  return code;
+}
+
 int runScript(const LaunchOptions& o, AppServices& services) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
@@ -245,7 +252,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--headless", o.headless,
                "No window: dummy video, software renderer, silent audio, virtual clock");
   cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
-  cli.add_option("--documents", o.documents, "Documents folder");
+  auto* documentsOpt = cli.add_option("--documents", o.documents, "Documents folder");
   cli.add_option("--platform", o.platform, "Platform to pass for")
       ->check(CLI::IsMember({"ios", "android", "desktop"}));
   cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
@@ -258,17 +265,30 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  // The game reads these from the raw command line itself (the options of the run).
+  std::vector<std::string> settings;
+  cli.add_option("--set", settings, "Override a build setting for this run, NAME=VALUE (repeatable)")
+      ->allow_extra_args(false);
+  cli.add_option(
+      "--dev", o.dev,
+      "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
-      throw CLI::ValidationError("--device-pixels", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--device-pixels", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
     if (!window.empty() && !parseSize(window, o.windowW, o.windowH))
-      throw CLI::ValidationError("--window", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--window", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
+    // Milliseconds since 1970 must fit in 64 bits: about 292 million years either way.
+    if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
+      throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
+    if (documentsOpt->count() > 0 && o.documents.empty())
+      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;
   }
   if (epochOpt->count() > 0) o.epoch = epoch;
+  if (!o.dev.empty()) o.headless = true;
   exitCode = 0;
   current() = o;
   return o;
@@ -352,7 +372,10 @@ int run(const LaunchOptions& opts) {
     else
       startDemo();
 
-    if (!opts.script.empty()) {
+    if (!opts.dev.empty()) {
+      rt.advance(0);
+      code = runDeveloperCommand(opts.dev);
+    } else if (!opts.script.empty()) {
       rt.advance(0);  // the first frame
       code = runScript(opts, services);
     } else if (opts.headless) {

@@ -1,15 +1,18 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/dump.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
 
 namespace app {
 
@@ -31,29 +34,13 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+
 bool number(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   auto [p, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && p == e && std::isfinite(out);
-}
-
-// Splits UTF-8 text into characters (code points with their continuation bytes).
-std::vector<std::string> characters(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
 }
 
 // The key name a physical keyboard reports for a typed character (SDL style: letters upper case).
@@ -119,8 +106,23 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "wait") {
     double ms;
-    if (!needArgs(1) || !number(w[1], ms) || ms < 0) return error("wait needs a number of milliseconds >= 0");
+    // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
+      return error("wait needs a number of milliseconds from 0 to 86400000");
     rt.advance(ms);
+    return ok();
+  }
+  if (cmd == "pause") {
+    // Real time with the game clock standing still, for answers from the network to arrive;
+    // what arrived is handled frame by frame as it comes.
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > 60000)
+      return error("pause needs a number of milliseconds from 0 to 60000");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      rt.frame(rt.now());
+    }
     return ok();
   }
   if (cmd == "key") {
@@ -139,7 +141,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     const auto pos = line.find_first_of(" \t");
     if (pos == std::string::npos) return error("type needs the text to type");
     const std::string text = trim(line.substr(pos));
-    for (const auto& ch : characters(text)) {
+    for (const auto& ch : glimora::utf8::characters(text)) {
       rt.queueKey({keyNameOf(ch), ch});
       rt.advance(kFrameMs);
     }
@@ -163,6 +165,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (w[1] == "-") return {Status::Ok, engine::dumpStageLine()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
     out << engine::dumpStage().dump(1) << '\n';
+    out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
     return ok();
   }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/drawn_alerts.h"
+#include "app/event_thread.h"
 #include "app/picture_downloads.h"
 #include "app/screen_capture.h"
 #include "engine/dump.h"
@@ -28,8 +29,7 @@
 #include "platform/sqlite_box_store.h"
 #include "platform/web_browser.h"
 #include "platform/web_http.h"
-#include "shell/globals.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 extern "C" void glimora_audio_helpers();  // web/library.js
 
@@ -233,8 +233,7 @@ void persist() {
 void makeServices() {
   Page& p = page();
   auto& rt = engine::runtime();
-  auto deliver = [](std::function<void()> fn) { engine::runtime().post(std::move(fn)); };
-  p.http = std::make_unique<platform::WebHttp>(kDocuments, deliver, persist);
+  p.http = std::make_unique<platform::WebHttp>(app::engineThread(), kDocuments, persist);
 
   auto plain =
       std::make_unique<platform::SdlFiles>(std::filesystem::path(kDocuments), std::filesystem::path("/"));
@@ -252,14 +251,16 @@ void makeServices() {
   p.alerts = std::make_unique<app::DrawnAlerts>();
   p.urls = std::make_unique<platform::browser::WebUrls>();
   p.capture = std::make_unique<app::RendererCapture>(p.renderer.get());
-  p.audio = std::make_unique<platform::SdlAudio>(resources);
+  p.audio = std::make_unique<platform::SdlAudio>(app::engineThread(), resources);
   platform::DeviceOptions d;
   d.locale = platform::browser::language();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(p.renderer->sdl(), &w, &h);
   d.pixelWidth = w > 0 ? w : 640;
   d.pixelHeight = h > 0 ? h : 1136;
-  p.device = std::make_unique<platform::SdlDevice>(d);
+  d.contentWidth = engine::kContentWidth;
+  d.contentHeight = engine::kContentHeight;
+  p.device = std::make_unique<platform::SdlDevice>(app::engineThread(), d);
   p.analytics = std::make_unique<platform::ConsoleAnalytics>();
 
   auto& sv = platform::services();

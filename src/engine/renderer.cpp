@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -480,11 +482,47 @@ Color SdlRenderer::pixelAt(int x, int y) {
   return Color{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
 }
 
+namespace {
+
+// Encodes into memory, then writes the file and checks that every byte reached it: SDL_image's
+// own file writer does not notice a full disk.
+bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quality) {
+  std::string bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+    static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(ptr), size * num);
+    return num;
+  };
+  rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  const int rc = png ? IMG_SavePNG_RW(s, rw, 1) : IMG_SaveJPG_RW(s, rw, 1, quality);
+  if (rc != 0) {
+    spdlog::error("engine: cannot encode {}: {}", file, IMG_GetError());
+    return false;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    spdlog::error("engine: cannot write {}", file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::string& file) {
   SDL_Surface* s = readPixels();
   if (!s) return false;
-  const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-  if (!ok) spdlog::error("engine: cannot save {}: {}", file, IMG_GetError());
+  const bool ok = encodeAndWrite(s, file, true, 0);
   SDL_FreeSurface(s);
   return ok;
 }
@@ -492,8 +530,7 @@ bool SdlRenderer::savePng(const std::string& file) {
 bool SdlRenderer::saveJpeg(const std::string& file, int quality) {
   SDL_Surface* s = readPixels();
   if (!s) return false;
-  const bool ok = IMG_SaveJPG(s, file.c_str(), quality) == 0;
-  if (!ok) spdlog::error("engine: cannot save {}: {}", file, IMG_GetError());
+  const bool ok = encodeAndWrite(s, file, false, quality);
   SDL_FreeSurface(s);
   return ok;
 }

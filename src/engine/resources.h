@@ -26,4 +26,7 @@ class ResourceFetcher {
 void setResourceFetcher(ResourceFetcher* fetcher);
 ResourceFetcher* resourceFetcher();
 
+// True when the image file (relative to the resource directory unless absolute) exists and decodes.
+bool imageDecodes(const std::string& path);
+
 }  // namespace engine

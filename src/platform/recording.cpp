@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/runtime.h"
-
 namespace platform {
 
 // ---------------------------------------------------------------- http
@@ -118,7 +116,7 @@ void RecordingHttp::answer(size_t index, HttpResponse response) {
     response.body.clear();  // a download's content is in its file
   }
   if (auto done = std::move(callbacks_[index]))
-    engine::runtime().post([done = std::move(done), response = std::move(response)] { done(response); });
+    thread_.post([done = std::move(done), response = std::move(response)] { done(response); });
 }
 
 // ---------------------------------------------------------------- alerts
@@ -137,13 +135,21 @@ const RecordingAlerts::Alert* RecordingAlerts::open() const {
 }
 
 bool RecordingAlerts::press(int button) {
+  return button >= 1 && close(button);
+}
+
+bool RecordingAlerts::dismiss() {
+  return close(0);
+}
+
+bool RecordingAlerts::close(int button) {
   for (size_t i = alerts_.size(); i-- > 0;) {
     Alert& a = alerts_[i];
     if (a.answered) continue;
-    if (button < 1 || button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
+    if (button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
     a.answered = true;
     if (auto done = std::move(callbacks_[i]))
-      engine::runtime().post([done = std::move(done), button] { done(button); });
+      thread_.post([done = std::move(done), button] { done(button); });
     return true;
   }
   return false;
@@ -220,7 +226,7 @@ std::optional<std::string> RecordingAudio::playing(int channel) const {
 void RecordingAudio::end(int channel, bool completed) {
   auto fn = std::move(channels_[channel - 1].onComplete);
   channels_[channel - 1] = {};
-  if (fn) engine::runtime().post([fn = std::move(fn), completed] { fn(completed); });
+  if (fn) thread_.post([fn = std::move(fn), completed] { fn(completed); });
 }
 
 // ---------------------------------------------------------------- device
@@ -241,11 +247,11 @@ void RecordingDevice::setIdleTimer(bool enabled) {
 }
 
 double RecordingDevice::systemTime() const {
-  return epoch + engine::runtime().now() / 1000.0;
+  return epoch + thread_.now() / 1000.0;
 }
 
 void RecordingDevice::fire(SystemEvent e) {
-  if (handler_) handler_(e);
+  deliver(e);
 }
 
 }  // namespace platform

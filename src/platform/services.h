@@ -13,7 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sharing.h"
+
 namespace platform {
+
+// ---------------------------------------------------------------- the event thread
+// How a service reaches the game's one event thread, handed in by the application when the
+// service is made: `post` queues work for the next frame (from any thread), `now` reads the
+// game's clock in milliseconds (virtual in headless runs and tests).
+struct EventThread {
+  std::function<void(std::function<void()>)> post;
+  std::function<double()> now;
+};
 
 // ---------------------------------------------------------------- files
 // Resource: assets/ (images/, sound/, content/, fonts/, ...); Data: data/ (content and text tables).
@@ -41,6 +52,12 @@ class Box {
   virtual ~Box() = default;
   virtual bool store(std::string_view key, std::string_view value) = 0;
   virtual std::optional<std::string> retrieve(std::string_view key) const = 0;
+  // A read that tells "nothing stored" from "could not be read" (a busy or broken database).
+  struct Read {
+    std::optional<std::string> value;
+    bool failed = false;
+  };
+  virtual Read read(std::string_view key) const { return {retrieve(key), false}; }
   // Stores only when the key holds nothing yet; returns true when it stored.
   virtual bool storeIfAbsent(std::string_view key, std::string_view value) = 0;
   virtual bool remove(std::string_view key) = 0;
@@ -52,6 +69,9 @@ class BoxStore {
   virtual ~BoxStore() = default;
   // Opens (creating when needed) the named box; nullptr when the store cannot be opened.
   virtual std::shared_ptr<Box> open(std::string_view name) = 0;
+  // Set once when opening found a database that was damaged or not ours and moved it aside: the
+  // name it was moved to. The caller reports it.
+  virtual std::optional<std::string> movedAside() const { return std::nullopt; }
 };
 
 // ---------------------------------------------------------------- HTTP
@@ -78,7 +98,8 @@ class Http {
 class Alerts {
  public:
   virtual ~Alerts() = default;
-  // `done` receives the 1-based index of the pressed button.
+  // `done` receives the 1-based index of the pressed button, or 0 when the alert was dismissed
+  // without a choice (escape, closing it); callers treat 0 as "none of the buttons".
   virtual void show(std::string title, std::string message, std::vector<std::string> buttons,
                     std::function<void(int)> done) = 0;
 };
@@ -141,8 +162,20 @@ class Device {
   virtual void setIdleTimer(bool enabled) = 0;
   // Seconds since the epoch (the system clock; fixed start in headless runs).
   virtual double systemTime() const = 0;
-  // One listener for suspend/resume; called on the event thread.
-  virtual void onSystemEvent(std::function<void(SystemEvent)> handler) = 0;
+  // Listeners for suspend/resume (start-up and the promotion modules each keep one); called on the
+  // event thread in the order they were added. Returns an id for removeSystemListener.
+  int onSystemEvent(std::function<void(SystemEvent)> handler);
+  void removeSystemListener(int id);
+  size_t systemListenerCount() const { return listeners_.size(); }
+
+ protected:
+  // Hands `e` to every listener. A listener added while the event is delivered waits for the next
+  // one; a listener removed meanwhile is not called any more.
+  void deliver(SystemEvent e);
+
+ private:
+  std::vector<std::pair<int, std::function<void(SystemEvent)>>> listeners_;
+  int nextListener_ = 1;
 };
 
 class Analytics {
@@ -163,6 +196,9 @@ struct Services {
   Audio* audio = nullptr;
   Device* device = nullptr;
   Analytics* analytics = nullptr;
+  Composers* composers = nullptr;  // none: no composer is available
+  Facebook* facebook = nullptr;    // none: every login fails
+  RatingDialog* rating = nullptr;  // none: the platform has no rating dialog
 };
 
 // The services of this run; set once by the application (or a test) before the game starts.

@@ -17,7 +17,7 @@ struct WebHttp::Request {
   std::string body;
   std::filesystem::path target;  // download only
   HttpCallback done;
-  Deliver deliver;
+  std::function<void(std::function<void()>)> deliver;
   std::function<void()> saved;
   std::weak_ptr<bool> alive;
 };
@@ -56,16 +56,16 @@ void onError(emscripten_fetch_t* f) {
 
 }  // namespace
 
-WebHttp::WebHttp(std::filesystem::path documents, Deliver deliver, std::function<void()> saved)
+WebHttp::WebHttp(EventThread thread, std::filesystem::path documents, std::function<void()> saved)
     : documents_(std::move(documents)),
-      deliver_(std::move(deliver)),
+      thread_(std::move(thread)),
       saved_(std::move(saved)),
       alive_(std::make_shared<bool>(true)) {}
 
 WebHttp::~WebHttp() = default;
 
 void WebHttp::start(std::unique_ptr<Request> r) {
-  r->deliver = deliver_;
+  r->deliver = thread_.post;
   r->saved = saved_;
   r->alive = alive_;
   emscripten_fetch_attr_t attr;
@@ -113,7 +113,7 @@ void WebHttp::post(std::string url, std::map<std::string, std::string> headers, 
 void WebHttp::download(std::string url, std::string documentsName, HttpCallback done) {
   if (!staysInside(documentsName)) {
     spdlog::warn("http: download target {} leaves the documents; refused", documentsName);
-    if (done) deliver_([done = std::move(done)] { done({false, 0, {}, "bad target"}); });
+    if (done) thread_.post([done = std::move(done)] { done({false, 0, {}, "bad target"}); });
     return;
   }
   auto r = std::make_unique<Request>();

@@ -1,6 +1,6 @@
 // HTTP in the browser, through its fetch machinery (emscripten's fetch API). The browser's own
 // rules apply: the game's page reaches its own server, and other servers only when they allow it
-// (CORS). Completions are handed to the event thread through `deliver`, like the desktop's.
+// (CORS). Completions are handed to the event thread, like the desktop's.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +11,10 @@
 
 namespace platform {
 
-using Deliver = std::function<void(std::function<void()>)>;
-
 class WebHttp : public Http {
  public:
   // `documents`: where download() puts its files; `saved` runs after a download landed there.
-  WebHttp(std::filesystem::path documents, Deliver deliver, std::function<void()> saved = {});
+  WebHttp(EventThread thread, std::filesystem::path documents, std::function<void()> saved = {});
   ~WebHttp() override;  // requests still running complete into nothing
 
   void get(std::string url, HttpCallback done) override;
@@ -29,7 +27,7 @@ class WebHttp : public Http {
  private:
   void start(std::unique_ptr<Request> r);
   std::filesystem::path documents_;
-  Deliver deliver_;
+  EventThread thread_;
   std::function<void()> saved_;
   std::shared_ptr<bool> alive_;
 };

@@ -1,20 +1,10 @@
 #include "screens/pending_actions.h"
 
-#include "game/hint_menu.h"
-
 namespace glimora {
 
-void showHintMenu(const std::string&) {}
 void createSettingsMenu() {}
 void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
-void rateTheApp(const std::string&) {}
-engine::ObjectPtr createMoreAppsButton() {
-  return nullptr;
-}
-engine::ObjectPtr createCarousel() {
-  return nullptr;
-}
 
 }  // namespace glimora

@@ -137,6 +137,12 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
   for (auto bad : {std::vector<const char*>{"glimora", "--platform", "windows"},
                    std::vector<const char*>{"glimora", "--device-pixels", "640"},
                    std::vector<const char*>{"glimora", "--window", "0x10"},
+                   std::vector<const char*>{"glimora", "--window", "50000x50000"},
+                   std::vector<const char*>{"glimora", "--device-pixels", "16385x100"},
+                   std::vector<const char*>{"glimora", "--epoch", "nan"},
+                   std::vector<const char*>{"glimora", "--epoch", "inf"},
+                   std::vector<const char*>{"glimora", "--epoch", "1e300"},
+                   std::vector<const char*>{"glimora", "--documents", ""},
                    std::vector<const char*>{"glimora", "--nonsense"}}) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -166,6 +172,11 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"cancel", true},
                {"wait 0", true},
                {"wait -1", false},
+               {"wait 86400000", true},
+               {"wait 1e12", false},
+               {"wait nan", false},
+               {"shot /dev/full", false},
+               {"dump /dev/full", false},
                {"wait soon", false},
                {"key Escape", true},
                {"key", false},

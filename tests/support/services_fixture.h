@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/event_thread.h"
 #include "platform/recording.h"
+#include "platform/recording_share.h"
 #include "platform/sdl_files.h"
 #include "platform/sqlite_box_store.h"
 
@@ -31,13 +33,16 @@ class ServicesFixture : public ::testing::Test {
   std::filesystem::path documents;  // removed after the test
   std::unique_ptr<platform::SdlFiles> files;
   std::unique_ptr<platform::SqliteBoxStore> boxes;
-  platform::RecordingHttp http;
-  platform::RecordingAlerts alerts;
+  platform::RecordingHttp http{app::engineThread()};
+  platform::RecordingAlerts alerts{app::engineThread()};
   platform::RecordingUrls urls;
   platform::RecordingCapture capture;
-  platform::RecordingAudio audio;
-  platform::RecordingDevice device;
+  platform::RecordingAudio audio{app::engineThread()};
+  platform::RecordingDevice device{app::engineThread()};
   platform::RecordingAnalytics analytics;
+  platform::RecordingComposers composers{app::engineThread()};
+  platform::RecordingFacebook facebook{app::engineThread()};
+  platform::RecordingRating rating;
 
  private:
   platform::Services previous_;

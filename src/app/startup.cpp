@@ -1,7 +1,8 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <spdlog/spdlog.h>
 
+#include "app/units.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
@@ -11,7 +12,6 @@
 #include "shell/options.h"
 #include "shell/t_includes.h"
 #include "shell/t_options.h"
-#include "shell/units.h"
 
 namespace glimora {
 
@@ -23,6 +23,8 @@ engine::GroupPtr sg, pg, tg, sgInfo;
 std::shared_ptr<MainGroup> mg;
 
 namespace {
+
+int systemListener = 0;  // start-up's own suspend/resume listener on the device
 
 engine::GroupPtr newLayer() {
   auto layer = engine::Group::create();
@@ -136,13 +138,16 @@ void startGame() {
   main();
   if (!(device && device->isSimulator())) units::playStartSound();
   if (device) {
-    device->onSystemEvent(onSystemEvent);
+    systemListener = device->onSystemEvent(onSystemEvent);
     device->setBadge(0);
   }
   launchFade();
 }
 
 void shutDown() {
+  if (auto* device = platform::services().device; device && systemListener)
+    device->removeSystemListener(systemListener);
+  systemListener = 0;
   units::unloadAll();
   resetCatalogue();
   mg.reset();
