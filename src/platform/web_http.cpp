@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl_files.h"
+#include "platform/url_host.h"
 
 namespace platform {
 
@@ -68,6 +69,11 @@ void WebHttp::start(std::unique_ptr<Request> r) {
   r->deliver = thread_.post;
   r->saved = saved_;
   r->alive = alive_;
+  if (neverResolves(r->url)) {
+    if (auto done = std::move(r->done))
+      thread_.post([done = std::move(done)] { done({false, 0, {}, "the host never resolves"}); });
+    return;
+  }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strncpy(attr.requestMethod, r->method.c_str(), sizeof(attr.requestMethod) - 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/event_thread.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "platform/recording.h"
@@ -68,7 +69,7 @@ class PictureDownloadsTest : public EngineFixture {
   }
 
   fs::path dir, previousResources;
-  platform::RecordingHttp http;
+  platform::RecordingHttp http{app::engineThread()};
   std::unique_ptr<app::PictureDownloads> pictures;
   int arrivals = 0;
 };
