@@ -17,6 +17,7 @@
 #include "app/event_thread.h"
 #include "app/picture_downloads.h"
 #include "app/screen_capture.h"
+#include "app/startup.h"
 #include "engine/dump.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
@@ -29,7 +30,6 @@
 #include "platform/sqlite_box_store.h"
 #include "platform/web_browser.h"
 #include "platform/web_http.h"
-#include "app/startup.h"
 
 extern "C" void glimora_audio_helpers();  // web/library.js
 
@@ -57,6 +57,7 @@ struct Page {
   std::unique_ptr<app::PictureDownloads> pictures;
   std::unique_ptr<app::DrawnAlerts> alerts;
   std::unique_ptr<platform::browser::WebUrls> urls;
+  std::unique_ptr<platform::browser::WebComposers> composers;
   std::unique_ptr<app::RendererCapture> capture;
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
@@ -250,6 +251,7 @@ void makeServices() {
       persist);
   p.alerts = std::make_unique<app::DrawnAlerts>();
   p.urls = std::make_unique<platform::browser::WebUrls>();
+  p.composers = std::make_unique<platform::browser::WebComposers>(app::engineThread());
   p.capture = std::make_unique<app::RendererCapture>(p.renderer.get());
   p.audio = std::make_unique<platform::SdlAudio>(app::engineThread(), resources);
   platform::DeviceOptions d;
@@ -273,6 +275,7 @@ void makeServices() {
   sv.audio = p.audio.get();
   sv.device = p.device.get();
   sv.analytics = p.analytics.get();
+  sv.composers = p.composers.get();
   rt.setRenderer(p.renderer.get());
 }
 

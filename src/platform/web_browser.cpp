@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/share_links.h"
+
 namespace platform::browser {
 
 namespace {
@@ -52,6 +54,11 @@ EM_JS(int, js_open_tab, (const char* url), {
   window.open(UTF8ToString(url), "_blank", "noopener");
   // With "noopener" the browser hands back no window even when it opened one.
   return 1;
+});
+
+EM_JS(void, js_open_mail, (const char* url), {
+  // The mail program takes the address; the page stays where it is.
+  window.location.href = UTF8ToString(url);
 });
 
 EM_JS(char*, js_language, (), {
@@ -108,6 +115,18 @@ std::string language() {
 
 void console(int level, const std::string& text) {
   js_console(level, text.c_str());
+}
+
+bool WebComposers::twitter(TweetDraft draft, ComposerDone done) {
+  const bool opened = openInNewTab(tweetIntentUrl(draft));
+  if (done) thread_.post([done = std::move(done), opened] { done(opened ? "sent" : "cancelled"); });
+  return true;
+}
+
+bool WebComposers::email(MailDraft draft, ComposerDone done) {
+  js_open_mail(mailtoUrl(draft).c_str());
+  if (done) thread_.post([done = std::move(done)] { done("sent"); });
+  return true;
 }
 
 }  // namespace platform::browser

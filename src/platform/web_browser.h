@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/services.h"
+#include "platform/sharing.h"
 
 namespace platform::browser {
 
@@ -33,6 +34,21 @@ void console(int level, const std::string& text);
 class WebUrls : public Urls {
  public:
   bool open(std::string_view url) override { return openInNewTab(url); }
+};
+
+// The composers a page can reach: Twitter's web intent in a new tab, and the reader's mail
+// program through a mailto: address (the text only: an address cannot carry a picture). A
+// browser has no text-message composer of its own. Once handed over the message counts as sent:
+// the page never learns what happened to it.
+class WebComposers : public Composers {
+ public:
+  explicit WebComposers(EventThread thread) : thread_(std::move(thread)) {}
+  bool twitter(TweetDraft draft, ComposerDone done) override;
+  bool sms(SmsDraft, ComposerDone) override { return false; }
+  bool email(MailDraft draft, ComposerDone done) override;
+
+ private:
+  EventThread thread_;
 };
 
 }  // namespace platform::browser
