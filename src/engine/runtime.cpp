@@ -164,9 +164,13 @@ void Runtime::queueKey(KeyEvent k) {
   st().input.emplace_back(std::move(k));
 }
 
-int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h) {
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, KeyOrder order) {
   const int id = st().nextKeyHandler++;
-  st().keyHandlers.emplace_back(id, std::move(h));
+  auto& handlers = st().keyHandlers;
+  if (order == KeyOrder::First)
+    handlers.emplace(handlers.begin(), id, std::move(h));
+  else
+    handlers.emplace_back(id, std::move(h));
   return id;
 }
 

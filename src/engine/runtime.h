@@ -27,6 +27,10 @@ struct KeyEvent {
   std::string text{};  // UTF-8 text typed (may be empty for non-printing keys)
 };
 
+// Where a new key handler goes: after the others, or before all of them (a modal panel that
+// must see every key before the screens beneath it).
+enum class KeyOrder { Last, First };
+
 class Renderer;  // desktop: SDL renderer; headless: software; tests: none
 
 class Runtime {
@@ -39,8 +43,9 @@ class Runtime {
   void post(std::function<void()> fn);
   void queueTouch(RawTouch t);
   void queueKey(KeyEvent k);
-  // Key handlers are called in registration order until one returns true.
-  int addKeyHandler(std::function<bool(const KeyEvent&)> h);
+  // Key handlers are called in order until one returns true: in registration order, except
+  // that each one added with KeyOrder::First goes before every earlier one.
+  int addKeyHandler(std::function<bool(const KeyEvent&)> h, KeyOrder order = KeyOrder::Last);
   void removeKeyHandler(int id);
 
   // Focus: routes the rest of touch `id` to `obj`. Called by the engine when an object consumes

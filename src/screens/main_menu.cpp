@@ -6,6 +6,7 @@
 #include "game/category_session.h"
 #include "game/hint_menu.h"
 #include "screens/pending_actions.h"
+#include "screens/settings.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"

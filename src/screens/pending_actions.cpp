@@ -5,10 +5,7 @@
 namespace glimora {
 
 void showHintMenu(const std::string&) {}
-void createSettingsMenu() {}
-void createInfoMenu() {}
 void closeHintMenu() {}
-void closeInfoPanel() {}
 void rateTheApp(const std::string&) {}
 engine::ObjectPtr createMoreAppsButton() {
   return nullptr;

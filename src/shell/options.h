@@ -76,6 +76,9 @@ struct Options {
   std::weak_ptr<engine::Group> infoGroup;
   bool infoShown = false;
   bool soundStatus = true;
+  // The more-apps screen's re-layout after a language choice; the language picker calls it
+  // before the registered re-layout functions. Empty while there is no more-apps screen.
+  std::function<void()> ma_changeLang;
   std::weak_ptr<engine::Group> status;    // the status message on show (at most one)
   int randomBgSound = 20000;              // ambience: a sound every randomBgSound ms
   int randomBgSoundRandomFactor = 20000;  // ... plus 1 to this many ms

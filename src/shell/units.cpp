@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
+#include "promo/t_promo.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
@@ -36,16 +37,19 @@ void loadProgressStore() {
 }
 void loadDeveloperTools() {}
 
-// The promotion feeds and the rating prompt arrive with their own units; until then these do nothing.
+// The promotion feeds arrive with their own units; until then these do nothing.
 void displayPromo() {}
 void showPromoAlert() {}
-void offerRating(int /*interval*/) {}
+void offerRating(int interval) {
+  glimora::offerRating(interval);
+}
 
 void playStartSound() {
   playFX("correct_screen", {.delay = 100});
 }
 
 void unloadAll() {
+  resetRatingPrompt();
   resetDb();
   resetTexts();
   resetPropertyBag();
