@@ -97,8 +97,8 @@ void LanguageButton::openMenu() {
       }
     }
     auto picture = flagOrBlank(flagImage(code), fw, fh);
-    picture->isHitTestable = true;
     flagGroup->insert(picture);
+    flagGroup->isHitTestable = true;  // a flag can be chosen while the menu still fades in
     // The group's origin is the flag's centre, so it grows from the middle.
     flagGroup->x = layout.places[i].x + fw / 2;
     flagGroup->y = layout.places[i].y + fh / 2;
