@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test bench assets format clean
+.PHONY: deps build run dev test bench assets format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,11 @@ build: deps
 
 run: build
 	./build/glimora $(ARGS)
+
+# A test build (developer tools loaded, `--dev COMMAND` available) in build-debug/.
+dev: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
 
 test: deps
 	cmake --preset asan >/dev/null

@@ -14,9 +14,11 @@
 
 #include "app/script.h"
 #include "app/services_setup.h"
+#include "devtools/t_debug.h"
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "shell/options.h"
 
 namespace app {
 
@@ -218,6 +220,19 @@ int desktopLoop(SDL_Window* win) {
   }
 }
 
+// A developer command of a test build: its report on standard output; 0 when it found nothing
+// wrong, 1 when it did, 2 when it cannot run.
+int runDeveloperCommand(const std::vector<std::string>& command) {
+  if (glimora::options().releaseBuild) {
+    std::cerr << "--dev: the developer tools are part of test builds only (make dev)\n";
+    return 2;
+  }
+  std::string out;
+  const int code = glimora::devtools::runDevCommand(command, out);
+  (code == 2 ? std::cerr : std::cout) << out << std::flush;
+  return code;
+}
+
 int runScript(const LaunchOptions& o, AppServices& services) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
@@ -258,6 +273,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  cli.add_option(
+      "--dev", o.dev,
+      "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
@@ -269,6 +287,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
     return std::nullopt;
   }
   if (epochOpt->count() > 0) o.epoch = epoch;
+  if (!o.dev.empty()) o.headless = true;
   exitCode = 0;
   current() = o;
   return o;
@@ -352,7 +371,10 @@ int run(const LaunchOptions& opts) {
     else
       startDemo();
 
-    if (!opts.script.empty()) {
+    if (!opts.dev.empty()) {
+      rt.advance(0);
+      code = runDeveloperCommand(opts.dev);
+    } else if (!opts.script.empty()) {
       rt.advance(0);  // the first frame
       code = runScript(opts, services);
     } else if (opts.headless) {

@@ -25,6 +25,7 @@ struct LaunchOptions {
   std::vector<std::string> args;     // the raw command line
   bool demo = false;                 // show the engine demo even when the game is linked in
   bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
+  std::vector<std::string> dev;      // a developer command and its arguments (test builds), headless
 };
 
 // Parses the command line; nullopt (after printing help or the error) when the program should

@@ -5,6 +5,7 @@
 #include "platform/console_analytics.h"
 #include "platform/curl_http.h"
 #include "platform/recording.h"
+#include "platform/recording_share.h"
 #include "platform/sdl_alerts.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device.h"
@@ -24,6 +25,9 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
   std::unique_ptr<platform::Analytics> analytics;
+  std::unique_ptr<platform::RecordingComposers> composers;
+  std::unique_ptr<platform::RecordingFacebook> facebook;
+  std::unique_ptr<platform::RecordingRating> rating;
 };
 
 AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer)
@@ -40,6 +44,12 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
     s.alerts = std::make_unique<platform::RecordingAlerts>();
     s.urls = std::make_unique<platform::RecordingUrls>();
     s.audio = std::make_unique<platform::RecordingAudio>(s.files.get());
+    // Shares go nowhere; a script answers the composers, and Facebook answers by itself.
+    s.composers = std::make_unique<platform::RecordingComposers>();
+    s.facebook = std::make_unique<platform::RecordingFacebook>();
+    s.facebook->autoAnswer = true;
+    s.rating = std::make_unique<platform::RecordingRating>();
+    s.rating->available = false;  // as on the desktop
   } else {
     s.alerts = std::make_unique<platform::SdlAlerts>();
     s.urls = std::make_unique<platform::SdlUrls>();
@@ -68,6 +78,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   sv.audio = s.audio.get();
   sv.device = s.device.get();
   sv.analytics = s.analytics.get();
+  sv.composers = s.composers.get();
+  sv.facebook = s.facebook.get();
+  sv.rating = s.rating.get();
 }
 
 AppServices::~AppServices() {

@@ -25,7 +25,8 @@ std::optional<json> readDataFile(const std::string& file) {
     spdlog::warn("content: {} could not be read", file);
     return std::nullopt;
   }
-  json j = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  // Comments are allowed: the tables the developer tools generate name themselves in one.
+  json j = json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (j.is_discarded()) {
     spdlog::warn("content: {} is not valid JSON", file);
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include <SDL_image.h>
+
 #include <cstdlib>
 
 #include "engine/fonts.h"
@@ -30,6 +32,14 @@ std::filesystem::path resourceDir() {
 std::filesystem::path detail::resolveResource(const std::string& path) {
   const std::filesystem::path p(path);
   return p.is_absolute() ? p : dirRef() / p;
+}
+
+bool imageDecodes(const std::string& path) {
+  const std::filesystem::path resolved = detail::resolveResource(path);
+  SDL_Surface* surface = IMG_Load(resolved.string().c_str());
+  if (!surface) return false;
+  SDL_FreeSurface(surface);
+  return true;
 }
 
 }  // namespace engine

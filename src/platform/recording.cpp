@@ -137,10 +137,18 @@ const RecordingAlerts::Alert* RecordingAlerts::open() const {
 }
 
 bool RecordingAlerts::press(int button) {
+  return button >= 1 && close(button);
+}
+
+bool RecordingAlerts::dismiss() {
+  return close(0);
+}
+
+bool RecordingAlerts::close(int button) {
   for (size_t i = alerts_.size(); i-- > 0;) {
     Alert& a = alerts_[i];
     if (a.answered) continue;
-    if (button < 1 || button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
+    if (button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
     a.answered = true;
     if (auto done = std::move(callbacks_[i]))
       engine::runtime().post([done = std::move(done), button] { done(button); });

@@ -80,8 +80,11 @@ class RecordingAlerts : public Alerts {
   // Presses the 1-based `button` of the newest open alert; false when none is open or the button
   // does not exist.
   bool press(int button);
+  // Closes the newest open alert without a choice (its completion gets 0); false when none is open.
+  bool dismiss();
 
  private:
+  bool close(int button);
   std::vector<Alert> alerts_;
   std::vector<std::function<void(int)>> callbacks_;
 };

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sharing.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------- files
@@ -78,7 +80,8 @@ class Http {
 class Alerts {
  public:
   virtual ~Alerts() = default;
-  // `done` receives the 1-based index of the pressed button.
+  // `done` receives the 1-based index of the pressed button, or 0 when the alert was dismissed
+  // without a choice (escape, closing it); callers treat 0 as "none of the buttons".
   virtual void show(std::string title, std::string message, std::vector<std::string> buttons,
                     std::function<void(int)> done) = 0;
 };
@@ -163,6 +166,9 @@ struct Services {
   Audio* audio = nullptr;
   Device* device = nullptr;
   Analytics* analytics = nullptr;
+  Composers* composers = nullptr;  // none: no composer is available
+  Facebook* facebook = nullptr;    // none: every login fails
+  RatingDialog* rating = nullptr;  // none: the platform has no rating dialog
 };
 
 // The services of this run; set once by the application (or a test) before the game starts.

@@ -9,14 +9,12 @@
 #include "engine/runtime.h"
 #include "platform/services.h"
 #include "shell/globals.h"
+#include "share/t_rate.h"
 #include "shell/options.h"
 #include "texts/t_texts.h"
 #include "ui/t_general.h"
 
 namespace glimora {
-
-// The sharing unit's store rating (the source names where it was asked for).
-void rateTheApp(const std::string& source);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "game/hint_menu.h"
 #include "screens/pending_actions.h"
 #include "screens/settings.h"
+#include "share/t_rate.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"

@@ -6,7 +6,6 @@ namespace glimora {
 
 void showHintMenu(const std::string&) {}
 void closeHintMenu() {}
-void rateTheApp(const std::string&) {}
 engine::ObjectPtr createMoreAppsButton() {
   return nullptr;
 }

@@ -70,7 +70,23 @@ inline constexpr PlatformLinks android{
     .pushUrl = "https://go.example.com/glimora-push-a",
 };
 
+// Facebook's Graph API: the host and version every request goes to, and the client token that the
+// desktop's device login sends beside `fbAppId` (a placeholder like the ids above).
+inline constexpr std::string_view graphHost = "https://graph.facebook.com";
+inline constexpr std::string_view graphVersion = "v19.0";
+inline constexpr std::string_view fbClientToken = "00000000000000000000000000000000";
+
+// The desktop has no store app: its rating button opens the store's web page.
+inline constexpr std::string_view desktopRateLink = "https://store.example.com/app/id123456789";
+
+// The maker, named in the recommendation posted when a share has no message of its own.
+inline constexpr std::string_view makerName = "Example Games";
+inline constexpr std::string_view makerHomePage = "https://www.example.com";
+
 // Servers of the promotion feeds.
 inline constexpr std::string_view feedHost = "https://cdn.example.com/feeds/";
+
+// The photo site named in credit tables that the developer tools generate.
+inline constexpr std::string_view photoSiteName = "Fluent Emoji";
 
 }  // namespace glimora::config

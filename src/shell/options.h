@@ -65,6 +65,8 @@ struct Options {
       completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
+  std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
+  std::string makerName, makerHomePage;
 
   // ---- run-time fields
   std::string currentSlideType;        // "mainmenu" or "quiz"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/services.h"
 #include "shell/config.h"
 #include "shell/content_options.h"
 #include "shell/globals.h"
@@ -58,6 +59,14 @@ void setLinks(Options& o) {
   o.fbAppId = l.fbAppId;
   o.pushAppId = l.pushAppId;
   o.pushUrl = l.pushUrl;
+  o.graphHost = config::graphHost;
+  o.graphVersion = config::graphVersion;
+  o.fbClientToken = config::fbClientToken;
+  o.makerName = config::makerName;
+  o.makerHomePage = config::makerHomePage;
+  // A desktop has no store app to open a store address with: the store's web page instead.
+  if (auto* device = platform::services().device; device && device->platformName() == "Desktop")
+    o.rateLink = config::desktopRateLink;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/units.h"
 
+#include "devtools/t_debug.h"
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
@@ -35,7 +36,9 @@ void loadProgressStore() {
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }
-void loadDeveloperTools() {}
+void loadDeveloperTools() {
+  devtools::loadDebug();
+}
 
 // The promotion feeds arrive with their own units; until then these do nothing.
 void displayPromo() {}

@@ -93,18 +93,21 @@ TEST_F(RatingPromptTest, RateAndNeverEndTheCountForGood) {
   struct Case {
     engine::GroupPtr RatingPrompt::*button;
     const char* event;
+    int ratingsOpened;
   };
-  for (const auto& c : {Case{&RatingPrompt::rateButton, "promo_rate_rate"},
-                        Case{&RatingPrompt::neverButton, "promo_rate_never"}}) {
+  for (const auto& c : {Case{&RatingPrompt::rateButton, "promo_rate_rate", 1},
+                        Case{&RatingPrompt::neverButton, "promo_rate_never", 0}}) {
     store("6");
     start();
     ASSERT_TRUE(ratingPrompt()) << c.event;
     answer(c.button);
     EXPECT_EQ(stored(), "-1") << c.event;
     EXPECT_EQ(eventCount(c.event), 1);
+    EXPECT_EQ(eventCount("rate_rateOpened_popup"), c.ratingsOpened) << c.event;
     for (int i = 0; i < 15; ++i) resume();
     EXPECT_FALSE(ratingPrompt()) << c.event;
     EXPECT_EQ(stored(), "-1") << c.event;
+    EXPECT_EQ(eventCount("rate_rateOpened_popup"), c.ratingsOpened) << "the prompt grants no second rating";
     shutDown();
     analytics.events.clear();
   }

@@ -28,7 +28,10 @@ void ServicesFixture::SetUp() {
                           .capture = &capture,
                           .audio = &audio,
                           .device = &device,
-                          .analytics = &analytics};
+                          .analytics = &analytics,
+                          .composers = &composers,
+                          .facebook = &facebook,
+                          .rating = &rating};
 }
 
 void ServicesFixture::TearDown() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/recording.h"
+#include "platform/recording_share.h"
 #include "platform/sdl_files.h"
 #include "platform/sqlite_box_store.h"
 
@@ -38,6 +39,9 @@ class ServicesFixture : public ::testing::Test {
   platform::RecordingAudio audio;
   platform::RecordingDevice device;
   platform::RecordingAnalytics analytics;
+  platform::RecordingComposers composers;
+  platform::RecordingFacebook facebook;
+  platform::RecordingRating rating;
 
  private:
   platform::Services previous_;

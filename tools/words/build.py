@@ -5,7 +5,7 @@
   words.tsv           the word for every key in every language
   letter_weights.tsv  filler-letter weights per language
 
-Writes data/content_master.json, data/content_credits.json, data/content_XX.json and
+Writes data/content_master.json, data/content_credits.json, data/credits_seed.tsv, data/content_XX.json and
 data/letter_weights.json, then runs the checks of check.py over the result.
 """
 
@@ -36,6 +36,9 @@ def build(out_dir=DATA):
                  for key, words in rows}
         dump_json(out_dir / f"content_{lang}.json", table)
     dump_json(out_dir / "letter_weights.json", weights)
+    # The seed list the game's credit generator reads: key, then the first credit's name.
+    seed = "".join(f"{key}\t{CREDIT['name']}\n" for key in keys)
+    (out_dir / "credits_seed.tsv").write_text("# key\tname (up to four names)\n" + seed, encoding="utf-8")
 
 
 def main():
