@@ -158,7 +158,7 @@ TEST_F(SettingsTest, ConfirmedRestartGoesBackToWordOneAndKeepsTheCompletedScore)
   tapOn(topBar()->closeIcon);
   play();
   ASSERT_TRUE(question());
-  EXPECT_EQ(question()->level, 1);
+  EXPECT_EQ(question()->level(), 1);
   solve();
   auto w = winOverlay();
   ASSERT_TRUE(w);
