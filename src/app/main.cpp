@@ -1,6 +1,6 @@
 #include "app/harness.h"
+#include "app/startup.h"
 #include "shell/globals.h"
-#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   int code = 0;

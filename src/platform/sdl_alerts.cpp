@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/runtime.h"
-
 namespace platform {
 
 void SdlAlerts::show(std::string title, std::string message, std::vector<std::string> buttons,
@@ -34,7 +32,7 @@ void SdlAlerts::show(std::string title, std::string message, std::vector<std::st
   // Closing the box without a button counts as the escape button, the last one.
   if (pressed < 1) pressed = static_cast<int>(buttons.size());
   spdlog::info("alerts: \"{}\" closed with button {}", title, pressed);
-  if (done) engine::runtime().post([done = std::move(done), pressed] { done(pressed); });
+  if (done) thread_.post([done = std::move(done), pressed] { done(pressed); });
 }
 
 }  // namespace platform

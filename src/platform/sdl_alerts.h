@@ -8,8 +8,12 @@ namespace platform {
 
 class SdlAlerts : public Alerts {
  public:
+  explicit SdlAlerts(EventThread thread) : thread_(std::move(thread)) {}
   void show(std::string title, std::string message, std::vector<std::string> buttons,
             std::function<void(int)> done) override;
+
+ private:
+  EventThread thread_;
 };
 
 }  // namespace platform

@@ -113,17 +113,18 @@ std::shared_ptr<MainMenu> createMainMenu() {
     }
     button->x = cx;
     button->y = y;
-    button->addTouchListener([weak, kind, restY = y](const engine::TouchEvent& e) {
-      auto m = weak.lock();
-      if (!m || m->buttonsPressed) return true;
-      if (e.phase == engine::TouchPhase::Began) {
-        e.target->y = restY + 4;
-        return true;
-      }
-      e.target->y = restY;
-      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) m->press(kind);
-      return true;
-    });
+    // Sinks while pressed; once one button has been pressed none takes a touch any more.
+    makePressable(button, {.depth = 4,
+                           .action =
+                               [weak, kind] {
+                                 if (auto m = weak.lock()) m->press(kind);
+                               },
+                           .rePressable = true,
+                           .enabled =
+                               [weak] {
+                                 auto m = weak.lock();
+                                 return m && !m->buttonsPressed;
+                               }});
     menu->buttons[kind] = button;
     menu->column->insert(button);
     y += kButtonH + kButtonGap;
@@ -155,6 +156,23 @@ std::shared_ptr<MainMenu> createMainMenu() {
     });
   }
   return menu;
+}
+
+void main() {
+  if (mg) {
+    if (mg->bar) mg->bar->removeSelf();
+    mg->removeSelf();
+    mg.reset();
+  }
+  mg = std::make_shared<MainGroup>();
+  mg->name = "mg";
+  sg->insert(mg);
+  mg->bar = createTopBar();
+  tg->insert(mg->bar);
+  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
+  mg->main = createMainMenu();
+  mg->insert(mg->main);
+  options().currentSlideType = "mainmenu";
 }
 
 }  // namespace glimora

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/services.h"
+#include "screens/main_menu.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
 #include "store/t_db.h"

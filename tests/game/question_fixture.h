@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
 #include "content/catalogue.h"
 #include "engine/runtime.h"
 #include "game/question_screen.h"
 #include "platform/sdl_files.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 #include "store/t_db.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"

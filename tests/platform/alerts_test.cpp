@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/event_thread.h"
 #include "engine/runtime.h"
 #include "platform/sdl_alerts.h"
 
@@ -10,7 +11,7 @@ namespace {
 TEST(SdlAlertsTest, ABoxThatCannotBeShownCompletesAsClosed) {
   engine::runtime().reset();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-  platform::SdlAlerts alerts;
+  platform::SdlAlerts alerts{app::engineThread()};
   int pressed = 0;
   alerts.show("Zoom", "Shows a wider picture.", {"OK", "Later"}, [&](int b) { pressed = b; });
   EXPECT_EQ(pressed, 0) << "completions arrive on the event thread, in the next frame";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
@@ -22,7 +23,6 @@
 #include "screens/top_bar.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 #include "store/t_db.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"

@@ -1,7 +1,8 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <spdlog/spdlog.h>
 
+#include "app/units.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
@@ -11,7 +12,6 @@
 #include "shell/options.h"
 #include "shell/t_includes.h"
 #include "shell/t_options.h"
-#include "shell/units.h"
 
 namespace glimora {
 
@@ -67,23 +67,6 @@ void launchFade() {
 }
 
 }  // namespace
-
-void main() {
-  if (mg) {
-    if (mg->bar) mg->bar->removeSelf();
-    mg->removeSelf();
-    mg.reset();
-  }
-  mg = std::make_shared<MainGroup>();
-  mg->name = "mg";
-  sg->insert(mg);
-  mg->bar = createTopBar();
-  tg->insert(mg->bar);
-  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
-  mg->main = createMainMenu();
-  mg->insert(mg->main);
-  options().currentSlideType = "mainmenu";
-}
 
 void startGame() {
   auto* device = platform::services().device;
