@@ -4,12 +4,16 @@
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
+#include "promo/feeds.h"
+#include "promo/t_moreapps.h"
+#include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
+#include "ui/overlays.h"
 
 namespace glimora::units {
 
@@ -23,8 +27,12 @@ void loadSound() {
   setupSound();
 }
 void loadToolkit() {}
-void loadMoreApps() {}
-void loadCarousel() {}
+void loadMoreApps() {
+  promo::loadMoreApps();
+}
+void loadCarousel() {
+  promo::loadCarousel();
+}
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
@@ -33,6 +41,9 @@ void loadSharing() {}
 void loadPush() {}
 void loadProgressStore() {
   loadDb(options().testDb);
+  // A change that cannot be saved (read-only or full disk, a store held by another program) is
+  // told once a run; the game plays on from what it knows.
+  db().cannotSave = [] { showStatus(lang.get("progress_notsaved")); };
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }
@@ -40,9 +51,14 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds arrive with their own units; until then these do nothing.
-void displayPromo() {}
-void showPromoAlert() {}
+// The promotion feeds run their common flow; the picture and the alert consumers register with the
+// feeds module when their units arrive.
+void displayPromo() {
+  promo::displayPromo();
+}
+void showPromoAlert() {
+  promo::showPromoAlert();
+}
 void offerRating(int interval) {
   glimora::offerRating(interval);
 }
@@ -53,6 +69,9 @@ void playStartSound() {
 
 void unloadAll() {
   resetRatingPrompt();
+  promo::unloadCarousel();
+  promo::unloadMoreApps();
+  promo::resetFeeds();
   resetDb();
   resetTexts();
   resetPropertyBag();

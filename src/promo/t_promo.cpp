@@ -219,7 +219,7 @@ void offerRating(int n) {
         auto p = weak.lock();
         return p && !p->isRemoved();
       },
-      engine::KeyOrder::First);
+      {}, engine::KeyOrder::First);
 }
 
 }  // namespace glimora

@@ -129,7 +129,7 @@ void LanguageButton::openMenu() {
         b->closeMenu();
         return true;
       },
-      engine::KeyOrder::First);
+      {}, engine::KeyOrder::First);
 }
 
 void LanguageButton::closeMenu() {

@@ -3,11 +3,5 @@
 namespace glimora {
 
 void closeHintMenu() {}
-engine::ObjectPtr createMoreAppsButton() {
-  return nullptr;
-}
-engine::ObjectPtr createCarousel() {
-  return nullptr;
-}
 
 }  // namespace glimora
