@@ -1,7 +1,5 @@
 #include "shell/t_options.h"
 
-#include <memory>
-
 #include "platform/services.h"
 #include "shell/config.h"
 #include "shell/content_options.h"
@@ -15,7 +13,6 @@
 namespace glimora {
 
 namespace {
-std::unique_ptr<Options> current;
 
 void setFonts(Options& o) {
   if (isAndroid) {
@@ -70,18 +67,13 @@ void setLinks(Options& o) {
 }
 }  // namespace
 
-Options& options() {
-  if (!current) current = std::make_unique<Options>();
-  return *current;
-}
-
 void resetOptions() {
-  current.reset();
+  options() = Options{};
 }
 
 void setupOptions() {
-  current = std::make_unique<Options>();
-  Options& o = *current;
+  Options& o = options();
+  o = Options{};
   o.releaseBuild = GLIMORA_RELEASE_BUILD != 0;
   loadContentOptions();
   o.isPortraitRotation = true;

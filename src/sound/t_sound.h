@@ -53,6 +53,9 @@ struct SoundButtonParams {
 // (so the click is heard only when sound was just switched on).
 engine::GroupPtr createSoundButton(const SoundButtonParams& p = {});
 
+// The sounds already reported as missing this run (a part of the run state).
+std::set<std::string>& missingSoundsReported();
+
 // Module load: the switch from the preference "sound", on when it is missing or neither
 // true nor false.
 void setupSound();

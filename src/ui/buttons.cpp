@@ -10,8 +10,6 @@
 
 namespace glimora {
 
-TouchLock touch;
-
 namespace {
 
 struct PressEntry {
