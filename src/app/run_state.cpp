@@ -40,6 +40,7 @@ std::vector<std::string> RunState::leftovers() const {
   check(!languageChangeFunctions.empty(), "languageChangeFunctions");
   check(loader.group || loader.plate || loader.graphic || loader.text || loader.textShadow, "loader");
   check(touch.plate != nullptr, "touch lock");
+  check(!pressTable.empty(), "press table");
   check(sg || pg || tg || sgInfo || mg, "layers");
   return left;
 }
@@ -75,6 +76,9 @@ std::map<std::string, std::vector<Credit>>& contentCredits = theRun.contentCredi
 
 Loader& loader = theRun.loader;
 TouchLock& touch = theRun.touch;
+PressTable& pressTable() {
+  return theRun.pressTable;
+}
 
 std::set<std::string>& missingSoundsReported() {
   return theRun.missingSounds;

@@ -26,6 +26,7 @@
 #include "texts/t_texts.h"
 #include "ui/buttons.h"
 #include "ui/overlays.h"
+#include "ui/press_feedback.h"
 
 namespace glimora {
 
@@ -64,6 +65,7 @@ struct RunState {
   // ---- toolkit (ui/)
   Loader loader;
   TouchLock touch;
+  PressTable pressTable;
 
   // ---- display layers (shell/globals.h)
   engine::GroupPtr sg, pg, tg, sgInfo;

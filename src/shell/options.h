@@ -69,7 +69,8 @@ struct Links {
       completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
-  std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
+  std::string feedBaseUrl, bannerFallbackUrl, makerSiteUrl;  // promotion feeds and their fall-backs
+  std::string graphHost, graphVersion, fbClientToken;        // Facebook's Graph API
   std::string makerName, makerHomePage;
 };
 
@@ -86,6 +87,8 @@ struct RunChannels {
   bool soundStatus = true;
   std::weak_ptr<engine::Group> status;  // the status message on show (at most one)
   bool pushItWasSuspended = false;
+  std::function<void()> ma_changeLang;  // the more-apps caption follows a language change
+  engine::TimerId carouselTimer = 0;    // the carousel's pending step
   // Mirrors of the stored counters for display; only the progress store writes them, and the game
   // decides on db()'s counters.
   int coinsAmount = 0;

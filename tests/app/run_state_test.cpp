@@ -10,6 +10,7 @@
 #include "sound/t_sound.h"
 #include "support/game_fixture.h"
 #include "texts/language_change.h"
+#include "ui/press_feedback.h"
 #include "ui/t_general.h"
 
 namespace glimora {
@@ -41,6 +42,7 @@ TEST_F(RunStateTest, ShutDownLeavesNothingBehind) {
   languageChangeFunctions["test"] = [] {};
   playFX("no_such_sound");
   ASSERT_FALSE(missingSoundsReported().empty());
+  ASSERT_FALSE(pressTable().empty());
   ASSERT_FALSE(runState().leftovers().empty());
 
   std::vector<Seen> objects;
