@@ -4,6 +4,9 @@
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
+#include "promo/feeds.h"
+#include "promo/t_moreapps.h"
+#include "promo/t_morecarousel.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
@@ -23,8 +26,12 @@ void loadSound() {
   setupSound();
 }
 void loadToolkit() {}
-void loadMoreApps() {}
-void loadCarousel() {}
+void loadMoreApps() {
+  promo::loadMoreApps();
+}
+void loadCarousel() {
+  promo::loadCarousel();
+}
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
@@ -43,9 +50,14 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds and the rating prompt arrive with their own units; until then these do nothing.
-void displayPromo() {}
-void showPromoAlert() {}
+// The promotion feeds run their common flow; the picture and the alert consumers register with the
+// feeds module when their units arrive. The rating prompt has no unit yet.
+void displayPromo() {
+  promo::displayPromo();
+}
+void showPromoAlert() {
+  promo::showPromoAlert();
+}
 void offerRating(int /*interval*/) {}
 
 void playStartSound() {
@@ -53,6 +65,9 @@ void playStartSound() {
 }
 
 void unloadAll() {
+  promo::unloadCarousel();
+  promo::unloadMoreApps();
+  promo::resetFeeds();
   resetDb();
   resetTexts();
   resetPropertyBag();

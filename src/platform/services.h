@@ -128,6 +128,9 @@ struct PlayOptions {
 class Audio {
  public:
   virtual ~Audio() = default;
+  // False when there is no device to play on: every sound stays silent, and the backend has
+  // said so once.
+  virtual bool hasDevice() const { return true; }
   virtual std::optional<SoundId> load(std::string_view resourcePath) = 0;
   // Returns the channel used, or 0 when nothing played.
   virtual int play(SoundId sound, PlayOptions opts = {}) = 0;
@@ -162,8 +165,20 @@ class Device {
   virtual void setIdleTimer(bool enabled) = 0;
   // Seconds since the epoch (the system clock; fixed start in headless runs).
   virtual double systemTime() const = 0;
-  // One listener for suspend/resume; called on the event thread.
-  virtual void onSystemEvent(std::function<void(SystemEvent)> handler) = 0;
+  // Listeners for suspend/resume (start-up and the promotion modules each keep one); called on the
+  // event thread in the order they were added. Returns an id for removeSystemListener.
+  int onSystemEvent(std::function<void(SystemEvent)> handler);
+  void removeSystemListener(int id);
+  size_t systemListenerCount() const { return listeners_.size(); }
+
+ protected:
+  // Hands `e` to every listener. A listener added while the event is delivered waits for the next
+  // one; a listener removed meanwhile is not called any more.
+  void deliver(SystemEvent e);
+
+ private:
+  std::vector<std::pair<int, std::function<void(SystemEvent)>>> listeners_;
+  int nextListener_ = 1;
 };
 
 class Analytics {

@@ -1,5 +1,9 @@
 #include "shell/t_options.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/services.h"
@@ -59,6 +63,9 @@ void setLinks(Options& o) {
   o.fbAppId = l.fbAppId;
   o.pushAppId = l.pushAppId;
   o.pushUrl = l.pushUrl;
+  o.feedBaseUrl = config::feedBaseUrl;
+  o.bannerFallbackUrl = config::bannerFallbackUrl;
+  o.makerSiteUrl = config::makerSiteUrl;
   o.graphHost = config::graphHost;
   o.graphVersion = config::graphVersion;
   o.fbClientToken = config::fbClientToken;
@@ -68,6 +75,45 @@ void setLinks(Options& o) {
   if (auto* device = platform::services().device; device && device->platformName() == "Desktop")
     o.rateLink = config::desktopRateLink;
 }
+// A value of a launch setting: printable text only, and an address must be http(s).
+bool acceptableAddress(const std::string& value) {
+  if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return false;
+  return std::none_of(value.begin(), value.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; });
+}
+
+// `--set NAME=VALUE` (or `--set=NAME=VALUE`) on the command line overrides an address of the build
+// for this run. A bad name or value gets a console line and the build's value stays.
+void applyLaunchSettings(Options& o) {
+  const std::map<std::string, std::string*> settable{{"feedBaseUrl", &o.feedBaseUrl},
+                                                     {"bannerFallbackUrl", &o.bannerFallbackUrl},
+                                                     {"makerSiteUrl", &o.makerSiteUrl}};
+  for (size_t i = 0; i < launchArgs.size(); ++i) {
+    std::string pair;
+    if (launchArgs[i] == "--set" && i + 1 < launchArgs.size())
+      pair = launchArgs[++i];
+    else if (launchArgs[i].rfind("--set=", 0) == 0)
+      pair = launchArgs[i].substr(6);
+    else
+      continue;
+    const auto eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    auto it = settable.find(name);
+    if (eq == std::string::npos || it == settable.end()) {
+      spdlog::warn("--set {}: not a setting of this build; ignored", name);
+      continue;
+    }
+    std::string value = pair.substr(eq + 1);
+    if (!acceptableAddress(value)) {
+      spdlog::warn("--set {}: not an http(s) address; the build's value stays", name);
+      continue;
+    }
+    if (name == "feedBaseUrl" && value.back() != '/') value += '/';  // feed names are appended
+    *it->second = value;
+    spdlog::info("--set {}={}", name, value);
+  }
+}
+
 }  // namespace
 
 Options& options() {
@@ -88,6 +134,7 @@ void setupOptions() {
   setFonts(o);
   o.doesSuspend = true;
   setLinks(o);
+  applyLaunchSettings(o);
 }
 
 }  // namespace glimora

@@ -138,7 +138,6 @@ class LanguageDevice : public platform::Device {
   void setStatusBarHidden(bool) override {}
   void setIdleTimer(bool) override {}
   double systemTime() const override { return 0; }
-  void onSystemEvent(std::function<void(platform::SystemEvent)>) override {}
 };
 
 // Installs `files` and `boxes` into platform::services() for one test and puts the old ones back.
