@@ -98,6 +98,7 @@ void startGame() {
   // 3: background and layers.
   if (auto bgr = engine::Image::create("images/bgr.png", sw, sh)) {
     bgr->name = "background";
+    bgr->fillsMargins = true;  // continues beside the content in a window of another shape
     bgr->x = cx;
     bgr->y = cy;
     engine::runtime().stage()->insert(bgr);
