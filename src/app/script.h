@@ -1,16 +1,23 @@
 // Scenario scripts: one command a line, played against the engine under its virtual clock.
-//   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT
-//   suspend | resume | shot FILE.png | dump FILE.json | dump - | quit
+//   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
+//   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
+//   dump - | quit
 // `#` starts a comment. Coordinates are content units (320 x 568).
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
 namespace app {
+
+// Saves the content area at 2x like `shot`, but black with only the texts inside the objects
+// named in `names` drawn, in their own colours: where those texts' letters lie, for measuring
+// their contrast against the screenshot. False when no object has one of the names.
+bool saveTextMask(const std::string& file, const std::vector<std::string>& names);
 
 class ScriptRunner {
  public:
@@ -24,6 +31,8 @@ class ScriptRunner {
   std::function<void(platform::SystemEvent)> systemEvent;
   // Saves the content area as PNG; unset = engine::saveContentPng at 2x.
   std::function<bool(const std::string& file)> shot;
+  // Saves the whole window as the player sees it, margins included; unset = no window.
+  std::function<bool(const std::string& file)> screen;
 
   // Runs one line (blank lines and comments do nothing).
   Result execute(const std::string& line);

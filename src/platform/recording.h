@@ -121,12 +121,16 @@ class RecordingAudio : public Audio {
   explicit RecordingAudio(EventThread thread, Files* files = nullptr)
       : thread_(std::move(thread)), files_(files) {}
 
+  bool hasDevice() const override { return !deviceMissing; }
   std::optional<SoundId> load(std::string_view resourcePath) override;
   int play(SoundId sound, PlayOptions opts = {}) override;
   void stop(int channel) override;
   int channels() const override { return kChannels; }
   void setAmbientMixing(bool ambient) override;
   void reserveChannel(int channel) override { reserved_ = channel; }
+
+  // Plays the machine without a sound device: hasDevice() is false, and nothing loads.
+  bool deviceMissing = false;
 
   // Lets the sound on `channel` end by itself (the completion gets true); false when it is idle.
   bool finish(int channel);

@@ -128,6 +128,9 @@ struct PlayOptions {
 class Audio {
  public:
   virtual ~Audio() = default;
+  // False when there is no device to play on: every sound stays silent, and the backend has
+  // said so once.
+  virtual bool hasDevice() const { return true; }
   virtual std::optional<SoundId> load(std::string_view resourcePath) = 0;
   // Returns the channel used, or 0 when nothing played.
   virtual int play(SoundId sound, PlayOptions opts = {}) = 0;

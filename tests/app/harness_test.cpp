@@ -182,6 +182,12 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"key", false},
                {"type hello world", true},
                {"type", false},
+               {"text é", true},
+               {"text", false},
+               {"screen", false},
+               {"screen out.png", false},  // no window in this runner
+               {"mask m.png", false},
+               {"mask m.png no_such_object", false},
                {"suspend", true},
                {"resume now", false},
                {"shot", false},
@@ -197,7 +203,7 @@ TEST_F(Script, CommandsCheckTheirArguments) {
   EXPECT_EQ(run.execute("quit").status, app::ScriptRunner::Status::Quit);
 }
 
-TEST_F(Script, TypeSendsOneKeyPressPerCharacter) {
+TEST_F(Script, TypeSendsAKeyPressAndTheTextOfEachCharacter) {
   std::vector<std::pair<std::string, std::string>> keys;
   rt().addKeyHandler([&](const engine::KeyEvent& k) {
     keys.emplace_back(k.key, k.text);
@@ -206,8 +212,13 @@ TEST_F(Script, TypeSendsOneKeyPressPerCharacter) {
   app::ScriptRunner run;
   run.execute("type aø b");
   const std::vector<std::pair<std::string, std::string>> want = {
-      {"A", "a"}, {"ø", "ø"}, {"Space", " "}, {"B", "b"}};
+      {"A", ""}, {"", "a"}, {"ø", ""}, {"", "ø"}, {"Space", ""}, {"", " "}, {"B", ""}, {"", "b"}};
   EXPECT_EQ(keys, want);
+  // `text` is the text alone (a dead key, compose); `key` the key press alone.
+  keys.clear();
+  run.execute("text é");
+  run.execute("key A");
+  EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{{"", "é"}, {"A", ""}}));
 }
 
 TEST_F(Script, SuspendAndResumeReachTheSystemEvents) {
