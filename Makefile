@@ -6,7 +6,8 @@ FUZZ_SECONDS ?= 30
 
 FORMAT_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 
-.PHONY: deps deps-checks build run dev test test-clang tidy fuzz bench assets format format-check clean
+.PHONY: deps deps-checks build run dev test test-clang tidy fuzz bench assets format format-check clean \
+        web serve-web test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -64,5 +65,20 @@ format:
 format-check: deps-checks
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
+# The browser version: build-web/ holds the page; its C libraries are built once per version
+# into a cache outside the clone (scripts/web-deps.sh).
+web:
+	@bash scripts/install-deps.sh emscripten
+	@prefix=$$(JOBS=$(JOBS) bash scripts/web-deps.sh) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DGLIMORA_TESTS=OFF -DGLIMORA_WEB_PREFIX="$$prefix" >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j $(JOBS)
+
+serve-web:
+	python3 web/serve.py build-web
+
+test-web: web
+	bash tests/web/run.sh
+
 clean:
-	rm -rf build build-debug build-asan build-bench build-clang build-fuzz
+	rm -rf build build-debug build-asan build-bench build-clang build-fuzz build-web

@@ -166,9 +166,14 @@ void Runtime::queueKey(KeyEvent k) {
   st().input.emplace_back(std::move(k));
 }
 
-int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText) {
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText,
+                           KeyOrder order) {
   const int id = st().nextKeyHandler++;
-  st().keyHandlers.emplace_back(id, std::move(h));
+  auto& handlers = st().keyHandlers;
+  if (order == KeyOrder::First)
+    handlers.emplace(handlers.begin(), id, std::move(h));
+  else
+    handlers.emplace_back(id, std::move(h));
   if (takesText) st().textTakers.emplace(id, std::move(takesText));
   return id;
 }
