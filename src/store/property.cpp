@@ -8,8 +8,6 @@
 
 namespace glimora {
 
-std::shared_ptr<PropertyBag> propertyBag;
-
 std::string propertyText(const PropertyValue& value) {
   if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
   if (auto* n = std::get_if<long long>(&value)) return std::to_string(*n);

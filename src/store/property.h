@@ -63,8 +63,8 @@ class PropertyBag {
   std::map<std::string, PropertyValue> table_;
 };
 
-// The game's preference object; empty until start-up creates it.
-extern std::shared_ptr<PropertyBag> propertyBag;
+// The game's preference object (a part of the run state); empty until start-up creates it.
+extern std::shared_ptr<PropertyBag>& propertyBag;
 
 namespace property {
 // Builds the preference object on "s.cfg" of `files` (platform::services().files by default),
