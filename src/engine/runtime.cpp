@@ -124,11 +124,12 @@ void dispatchTouch(const RawTouch& t) {
 
 void dispatchKey(const KeyEvent& k) {
   const auto handlers = st().keyHandlers;
-  for (const auto& [id, h] : handlers) {
+  for (const auto& entry : handlers) {
     // Skip handlers removed by an earlier handler of this key.
+    const auto id = entry.first;
     bool present =
         std::any_of(st().keyHandlers.begin(), st().keyHandlers.end(), [&](auto& p) { return p.first == id; });
-    if (present && h && h(k)) break;
+    if (present && entry.second && entry.second(k)) break;
   }
 }
 
