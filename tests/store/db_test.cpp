@@ -16,6 +16,14 @@ class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = options();
+    freshStore();
+  }
+  void TearDown() override {
+    options() = saved_;
+    language = defaultLanguage;
+  }
+  // The start options and a new store on an empty box, with its events recorded.
+  void freshStore() {
     options().standardCoins = 100;
     options().hintStartValues = {{"bomb", 2}, {"reveal", 3}, {"key", 0}};
     options().categories = {"arcade"};
@@ -26,10 +34,6 @@ class DbTest : public ::testing::Test {
       events.push_back(category + "_" + name);
     };
     store->initializeDb();
-  }
-  void TearDown() override {
-    options() = saved_;
-    language = defaultLanguage;
   }
   std::string id(std::string_view name) { return std::string(*dbsettings::find(dbsettings::dbid, name)); }
 
@@ -74,7 +78,7 @@ TEST_F(DbTest, HintCountersMirrorRefreshAndShowThePopUpOnGains) {
       {false, -1, false, 2, ""}, {false, 4, false, 7, "reveal 4"}, {false, 0, false, 3, ""},
   };
   for (const auto& c : cases) {
-    SetUp();
+    freshStore();
     std::string popup;
     int refreshed = 0;
     store->showPurchasePopup = [&](const std::string& kind, int amount) {

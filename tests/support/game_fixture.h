@@ -24,15 +24,14 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
+#include "support/input.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora::testing {
 
-class GameFixture : public ServicesFixture {
+class GameFixture : public ServicesFixture, public Input {
  protected:
-  static constexpr double kFrameMs = 1000.0 / 60.0;
-
   void TearDown() override {
     shutDown();
     ServicesFixture::TearDown();
@@ -42,25 +41,6 @@ class GameFixture : public ServicesFixture {
   void start() {
     startGame();
     advance(700);
-  }
-
-  void advance(double ms) { engine::runtime().advance(ms); }
-  void touch(engine::TouchPhase phase, float x, float y) {
-    engine::runtime().queueTouch({phase, x, y, 1});
-    advance(kFrameMs);
-  }
-  void tap(float x, float y) {
-    touch(engine::TouchPhase::Began, x, y);
-    touch(engine::TouchPhase::Ended, x, y);
-  }
-  void tapOn(const engine::ObjectPtr& obj) {
-    ASSERT_TRUE(obj);
-    const auto b = obj->worldBounds();
-    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
-  void key(const std::string& name, const std::string& text = "") {
-    engine::runtime().queueKey({name, text});
-    advance(kFrameMs);
   }
 
   std::shared_ptr<MainMenu> menu() { return mg ? std::dynamic_pointer_cast<MainMenu>(mg->main) : nullptr; }
