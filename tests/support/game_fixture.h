@@ -1,5 +1,6 @@
-// Plays the real game like a person: a fresh install (empty documents folder) with the real word
-// catalogue and texts, under the virtual clock. Touches land at world positions of named objects.
+// Plays the real game like a person: a fresh install (empty documents folder) with the real texts
+// and the fixture word catalogue (tests/fixtures/catalogue; the real one on request), under the
+// virtual clock. Touches land at world positions of named objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
+#include "support/catalogue_files.h"
 #include "support/input.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
@@ -32,9 +34,19 @@ namespace glimora::testing {
 
 class GameFixture : public ServicesFixture, public Input {
  protected:
+  // Plays on the fixture catalogue unless the test calls useRealCatalogue() before start().
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    catalogueFiles_ = std::make_unique<FixtureCatalogueFiles>(*files);
+    platform::services().files = catalogueFiles_.get();
+  }
+  // For tests that need the shipped words (their count, a given language's words).
+  void useRealCatalogue() { catalogueFiles_->enabled = false; }
+
   void TearDown() override {
     shutDown();
     ServicesFixture::TearDown();
+    catalogueFiles_.reset();
   }
 
   // Starts the game and waits until the launch picture has faded.
@@ -131,6 +143,9 @@ class GameFixture : public ServicesFixture, public Input {
       return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
     }));
   }
+
+ private:
+  std::unique_ptr<FixtureCatalogueFiles> catalogueFiles_;
 };
 
 }  // namespace glimora::testing
