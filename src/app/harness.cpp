@@ -236,6 +236,10 @@ int runDeveloperCommand(const std::vector<std::string>& command) {
 int runScript(const LaunchOptions& o, AppServices& services) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
+  runner.more = [&](const std::vector<std::string>& w, const std::string& line) {
+    return services.scriptCommand(w, line);
+  };
+  runner.dumpExtras = [&](nlohmann::ordered_json& dump) { services.addToDump(dump); };
   if (o.script == "-") return runner.runInteractive(std::cin, std::cout);
   std::ifstream in(o.script);
   if (!in) {
@@ -270,6 +274,10 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   auto* epochOpt =
       cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
   cli.add_option("--window", window, "Window size in pixels, WxH");
+  cli.add_option(
+         "--set", o.settings,
+         "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
+      ->allow_extra_args(false);
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");

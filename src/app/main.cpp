@@ -1,12 +1,16 @@
 #include "app/harness.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
+#include "shell/t_options.h"
 
 int main(int argc, char** argv) {
   int code = 0;
   auto opts = app::parseLaunchOptions(argc, argv, code);
   if (!opts) return code;
-  app::setGameStart(glimora::startGame);
+  app::setGameStart([settings = opts->settings] {
+    glimora::setSettingOverrides(settings);
+    glimora::startGame();
+  });
   app::setGameStop(glimora::shutDown);  // while the services and the runtime still exist
   return app::run(*opts);
 }

@@ -1,17 +1,21 @@
 #include "app/services_setup.h"
 
+#include <charconv>
+
 #include "app/screen_capture.h"
 #include "engine/resources.h"
+#include "engine/runtime.h"
 #include "platform/console_analytics.h"
 #include "platform/curl_http.h"
 #include "platform/recording.h"
 #include "platform/recording_share.h"
-#include "platform/sdl_alerts.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device.h"
 #include "platform/sdl_files.h"
 #include "platform/sdl_urls.h"
 #include "platform/sqlite_box_store.h"
+#include "share/t_shareclass.h"
+#include "ui/drawn_alerts.h"
 
 namespace app {
 
@@ -19,7 +23,7 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Files> files;
   std::unique_ptr<platform::BoxStore> boxes;
   std::unique_ptr<platform::Http> http;
-  std::unique_ptr<platform::Alerts> alerts;
+  std::unique_ptr<glimora::DrawnAlerts> alerts;
   std::unique_ptr<platform::Urls> urls;
   std::unique_ptr<platform::ScreenCapture> capture;
   std::unique_ptr<platform::Audio> audio;
@@ -41,7 +45,6 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   s.boxes = std::make_unique<platform::SqliteBoxStore>(docs / "boxes.sqlite");
   s.http = std::make_unique<platform::CurlHttp>(docs);
   if (opts.headless) {
-    s.alerts = std::make_unique<platform::RecordingAlerts>();
     s.urls = std::make_unique<platform::RecordingUrls>();
     s.audio = std::make_unique<platform::RecordingAudio>(s.files.get());
     // Shares go nowhere; a script answers the composers, and Facebook answers by itself.
@@ -51,10 +54,11 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
     s.rating = std::make_unique<platform::RecordingRating>();
     s.rating->available = false;  // as on the desktop
   } else {
-    s.alerts = std::make_unique<platform::SdlAlerts>();
     s.urls = std::make_unique<platform::SdlUrls>();
     s.audio = std::make_unique<platform::SdlAudio>(s.files->dir(platform::Dir::Resource));
   }
+  // Alerts are drawn by the game in both modes, so a script can see and answer them too.
+  s.alerts = std::make_unique<glimora::DrawnAlerts>();
   s.capture = std::make_unique<RendererCapture>(renderer);
   platform::DeviceOptions d;
   d.platform = opts.platform;
@@ -89,6 +93,113 @@ AppServices::~AppServices() {
 
 void AppServices::fire(platform::SystemEvent e) {
   impl_->device->fire(e);
+}
+
+namespace {
+
+ScriptRunner::Result scriptError(std::string m) {
+  return {ScriptRunner::Status::Error, std::move(m)};
+}
+
+std::optional<platform::ServiceState> stateNamed(const std::string& s) {
+  if (s == "available") return platform::ServiceState::Available;
+  if (s == "unavailable") return platform::ServiceState::Unavailable;
+  if (s == "error") return platform::ServiceState::Failing;
+  return std::nullopt;
+}
+
+// Everything after the command's first `skip` words, as typed.
+std::string restOf(const std::string& line, size_t skip) {
+  size_t pos = 0;
+  for (size_t i = 0; i < skip; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+  }
+  const auto b = line.find_first_not_of(" \t", pos);
+  return b == std::string::npos ? std::string() : line.substr(b);
+}
+
+}  // namespace
+
+std::optional<ScriptRunner::Result> AppServices::scriptCommand(const std::vector<std::string>& w,
+                                                               const std::string& line) {
+  Impl& s = *impl_;
+  const std::string& cmd = w[0];
+  if (cmd == "alert") {
+    if (w.size() != 2) return scriptError("alert needs a button number or dismiss");
+    if (!s.alerts->open()) return scriptError("no alert is open");
+    if (w[1] == "dismiss") {
+      s.alerts->dismiss();
+    } else {
+      int n = 0;
+      const auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), n);
+      if (ec != std::errc() || p != w[1].data() + w[1].size() || !s.alerts->press(n))
+        return scriptError("the open alert has no button " + w[1]);
+    }
+    engine::runtime().advance(1000.0 / 60);
+    return ScriptRunner::Result{};
+  }
+  if (cmd == "composer") {
+    if (w.size() != 2 || (w[1] != "sent" && w[1] != "cancelled"))
+      return scriptError("composer needs sent or cancelled");
+    if (!s.composers) return scriptError("composers are answered by the player in a window");
+    if (!s.composers->answer(w[1])) return scriptError("no composer is open");
+    engine::runtime().advance(1000.0 / 60);
+    return ScriptRunner::Result{};
+  }
+  if (cmd == "service") {
+    const auto state = w.size() == 3 ? stateNamed(w[2]) : std::nullopt;
+    if (!state) return scriptError("service needs a name and available, unavailable or error");
+    if (!s.composers) return scriptError("services are only played with in headless runs");
+    const std::string& name = w[1];
+    if (name == "twitter" || name == "sms" || name == "email") {
+      s.composers->state[name] = *state;
+    } else if (name == "facebook") {
+      s.facebook->state = *state;
+    } else if (name == "rating") {
+      s.rating->available = *state == platform::ServiceState::Available;
+    } else if (name == "browser") {
+      static_cast<platform::RecordingUrls&>(*s.urls).result = *state == platform::ServiceState::Available;
+    } else {
+      return scriptError("unknown service '" + name + "' (twitter, sms, email, facebook, rating, browser)");
+    }
+    return ScriptRunner::Result{};
+  }
+  if (cmd == "share") {
+    if (w.size() < 2) return scriptError("share needs a channel: twitter, sms, email or facebook");
+    const std::string text = restOf(line, 2);
+    if (w[1] == "twitter")
+      glimora::postToTwitter(text);
+    else if (w[1] == "sms")
+      glimora::postSMS(text);
+    else if (w[1] == "email")
+      glimora::sendEmail(text);
+    else if (w[1] == "facebook")
+      glimora::postToFacebook(text);
+    else
+      return scriptError("unknown channel '" + w[1] + "' (twitter, sms, email, facebook)");
+    engine::runtime().advance(1000.0 / 60);
+    return ScriptRunner::Result{};
+  }
+  return std::nullopt;
+}
+
+void AppServices::addToDump(nlohmann::ordered_json& dump) const {
+  const Impl& s = *impl_;
+  if (auto a = s.alerts->open())
+    dump["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
+  if (s.composers)
+    if (const auto* c = s.composers->open()) {
+      nlohmann::ordered_json j{{"kind", c->kind}, {"text", c->text}};
+      if (!c->urls.empty()) j["urls"] = c->urls;
+      if (c->kind == "email") {
+        j["subject"] = c->subject;
+        j["recipients"] = c->recipients;
+        j["attachment"] = c->attachment ? c->attachment->string() : "";
+      }
+      dump["composer"] = j;
+    }
 }
 
 }  // namespace app

@@ -164,9 +164,13 @@ void Runtime::queueKey(KeyEvent k) {
   st().input.emplace_back(std::move(k));
 }
 
-int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h) {
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, bool first) {
   const int id = st().nextKeyHandler++;
-  st().keyHandlers.emplace_back(id, std::move(h));
+  auto& list = st().keyHandlers;
+  if (first)
+    list.emplace(list.begin(), id, std::move(h));
+  else
+    list.emplace_back(id, std::move(h));
   return id;
 }
 

@@ -39,8 +39,9 @@ class Runtime {
   void post(std::function<void()> fn);
   void queueTouch(RawTouch t);
   void queueKey(KeyEvent k);
-  // Key handlers are called in registration order until one returns true.
-  int addKeyHandler(std::function<bool(const KeyEvent&)> h);
+  // Key handlers are called in registration order until one returns true; a `first` handler goes
+  // before all the others (a modal panel takes every key while it is open).
+  int addKeyHandler(std::function<bool(const KeyEvent&)> h, bool first = false);
   void removeKeyHandler(int id);
 
   // Focus: routes the rest of touch `id` to `obj`. Called by the engine when an object consumes

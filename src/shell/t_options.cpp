@@ -1,6 +1,10 @@
 #include "shell/t_options.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "platform/services.h"
 #include "shell/config.h"
@@ -16,6 +20,65 @@ namespace glimora {
 
 namespace {
 std::unique_ptr<Options> current;
+std::vector<std::pair<std::string, std::string>> overrides;
+
+struct Setting {
+  std::string_view name;
+  std::string Options::*field;
+  bool secret = false;  // never written to the console
+};
+
+const Setting kSettings[] = {
+    {"appUrl", &Options::appUrl},
+    {"appUrliOS", &Options::appUrliOS},
+    {"appUrlAndroid", &Options::appUrlAndroid},
+    {"smsAppUrliOS", &Options::smsAppUrliOS},
+    {"smsAppUrlAndroid", &Options::smsAppUrlAndroid},
+    {"fbUrl", &Options::fbUrl},
+    {"twitterUrl", &Options::twitterUrl},
+    {"completedMoreAppsButtonLink", &Options::completedMoreAppsButtonLink},
+    {"moreAppsLink", &Options::moreAppsLink},
+    {"newsLetterLink", &Options::newsLetterLink},
+    {"fbLikeLink", &Options::fbLikeLink},
+    {"twitterFollowLink", &Options::twitterFollowLink},
+    {"instagramFollowLink", &Options::instagramFollowLink},
+    {"instagramUsername", &Options::instagramUsername},
+    {"tavorinID", &Options::tavorinID},
+    {"appId", &Options::appId},
+    {"rateLink", &Options::rateLink},
+    {"analyticsID", &Options::analyticsID},
+    {"fbAppId", &Options::fbAppId},
+    {"pushAppId", &Options::pushAppId},
+    {"pushUrl", &Options::pushUrl},
+    {"graphHost", &Options::graphHost},
+    {"graphVersion", &Options::graphVersion},
+    {"fbClientToken", &Options::fbClientToken, true},
+    {"makerName", &Options::makerName},
+    {"makerHomePage", &Options::makerHomePage},
+};
+
+const Setting* findSetting(std::string_view name) {
+  for (const auto& s : kSettings)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool hasControlCharacters(std::string_view v) {
+  return std::any_of(v.begin(), v.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// For the console: control characters of a hostile launch value become "?".
+std::string printable(std::string v) {
+  for (char& c : v)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return v;
+}
+
+void applyOverrides(Options& o) {
+  for (const auto& [name, value] : overrides)
+    if (const Setting* s = findSetting(name)) o.*(s->field) = value;
+}
 
 void setFonts(Options& o) {
   if (isAndroid) {
@@ -88,6 +151,37 @@ void setupOptions() {
   setFonts(o);
   o.doesSuspend = true;
   setLinks(o);
+  applyOverrides(o);
+}
+
+int setSettingOverrides(const std::vector<std::string>& lines) {
+  overrides.clear();
+  for (const std::string& line : lines) {
+    const auto eq = line.find('=');
+    const std::string name = line.substr(0, eq);
+    const Setting* s = eq == std::string::npos ? nullptr : findSetting(name);
+    if (!s) {
+      spdlog::warn("settings: --set {}: not NAME=VALUE with a known NAME; ignored", printable(name));
+      continue;
+    }
+    const std::string value = line.substr(eq + 1);
+    if (hasControlCharacters(value)) {
+      spdlog::warn("settings: --set {}: the value holds control characters; ignored", name);
+      continue;
+    }
+    if (s->secret)
+      spdlog::info("settings: {} set for this run", name);
+    else
+      spdlog::info("settings: {} = {} for this run", name, value);
+    overrides.emplace_back(name, value);
+  }
+  return static_cast<int>(overrides.size());
+}
+
+std::vector<std::string> settingNames() {
+  std::vector<std::string> names;
+  for (const auto& s : kSettings) names.emplace_back(s.name);
+  return names;
 }
 
 }  // namespace glimora

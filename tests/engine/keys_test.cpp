@@ -41,4 +41,15 @@ TEST_F(Keys, AHandlerRemovedByAnEarlierOneIsNotCalled) {
   EXPECT_EQ(later, 0);
 }
 
+TEST_F(Keys, AFirstHandlerGoesBeforeThoseRegisteredEarlier) {
+  std::vector<std::string> log;
+  rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("screen"), true; });
+  const int modal =
+      rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("modal"), true; }, true);
+  key("Escape");
+  rt().removeKeyHandler(modal);
+  key("Escape");
+  EXPECT_EQ(log, (std::vector<std::string>{"modal", "screen"}));
+}
+
 }  // namespace
