@@ -1,6 +1,6 @@
 #include "app/harness.h"
+#include "app/startup.h"
 #include "shell/globals.h"
-#include "shell/startup.h"
 #include "shell/t_options.h"
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/event_thread.h"
 #include "app/screen_capture.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
@@ -43,19 +44,19 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   const auto docs = s.files->dir(platform::Dir::Documents);
   engine::setResourceDir(s.files->dir(platform::Dir::Resource));
   s.boxes = std::make_unique<platform::SqliteBoxStore>(docs / "boxes.sqlite");
-  s.http = std::make_unique<platform::CurlHttp>(docs);
+  s.http = std::make_unique<platform::CurlHttp>(engineThread(), docs);
   if (opts.headless) {
     s.urls = std::make_unique<platform::RecordingUrls>();
-    s.audio = std::make_unique<platform::RecordingAudio>(s.files.get());
+    s.audio = std::make_unique<platform::RecordingAudio>(engineThread(), s.files.get());
     // Shares go nowhere; a script answers the composers, and Facebook answers by itself.
-    s.composers = std::make_unique<platform::RecordingComposers>();
-    s.facebook = std::make_unique<platform::RecordingFacebook>();
+    s.composers = std::make_unique<platform::RecordingComposers>(engineThread());
+    s.facebook = std::make_unique<platform::RecordingFacebook>(engineThread());
     s.facebook->autoAnswer = true;
     s.rating = std::make_unique<platform::RecordingRating>();
     s.rating->available = false;  // as on the desktop
   } else {
     s.urls = std::make_unique<platform::SdlUrls>();
-    s.audio = std::make_unique<platform::SdlAudio>(s.files->dir(platform::Dir::Resource));
+    s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource));
   }
   // Alerts are drawn by the game in both modes, so a script can see and answer them too.
   s.alerts = std::make_unique<glimora::DrawnAlerts>();
@@ -69,7 +70,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   d.locale = opts.locale;
   d.launchArgs = opts.args;
   d.epoch = opts.epoch;
-  s.device = std::make_unique<platform::SdlDevice>(d);
+  d.contentWidth = engine::kContentWidth;
+  d.contentHeight = engine::kContentHeight;
+  s.device = std::make_unique<platform::SdlDevice>(engineThread(), d);
   s.analytics = std::make_unique<platform::ConsoleAnalytics>();
 
   auto& sv = platform::services();

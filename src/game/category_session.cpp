@@ -6,7 +6,6 @@
 #include "engine/animation.h"
 #include "game/completed_screen.h"
 #include "game/question_screen.h"
-#include "screens/top_bar.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
@@ -71,7 +70,7 @@ std::shared_ptr<CategorySession> showCategory(const CategoryArgs& args) {
   engine::timerPool().cancelAll();
   trackEvent("showCategory_" + args.category, "game");
   trackEvent("showCategory", "game");
-  if (auto* bar = topBar()) bar->setMode("quiz");
+  if (mg) mg->setBarMode("quiz");
 
   auto session = std::make_shared<CategorySession>();
   session->name = "cat";

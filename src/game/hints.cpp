@@ -3,7 +3,7 @@
 #include "engine/animation.h"
 #include "game/hint_menu.h"
 #include "game/purchase_popup.h"
-#include "game/question_screen.h"
+#include "game/word_puzzle.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/t_db.h"
@@ -18,17 +18,19 @@ constexpr float kButtonWidth = 100, kButtonHeight = 46;
 constexpr float kButtonXs[] = {58, 160, 266};
 constexpr float kButtonY = 440;
 
-void hideButton(QuestionScreen& q, const std::string& type) {
-  if (!q.hg) return;
-  if (auto it = q.hg->hintButtons.find(type); it != q.hg->hintButtons.end()) it->second->isVisible = false;
+void hideButton(HintTarget& q, const std::string& type) {
+  auto hg = q.hintGroup();
+  if (!hg) return;
+  if (auto it = hg->hintButtons.find(type); it != hg->hintButtons.end()) it->second->isVisible = false;
 }
 
-void updateButton(QuestionScreen& q, const std::string& type) {
-  if (!q.hg) return;
-  if (auto it = q.hg->hintButtons.find(type); it != q.hg->hintButtons.end()) it->second->updateValue();
+void updateButton(HintTarget& q, const std::string& type) {
+  auto hg = q.hintGroup();
+  if (!hg) return;
+  if (auto it = hg->hintButtons.find(type); it != hg->hintButtons.end()) it->second->updateValue();
 }
 
-void pressHint(QuestionScreen& q, const std::string& type) {
+void pressHint(HintTarget& q, const std::string& type) {
   if (type == "bomb") {
     if (options().bombsAmount > 0) {
       useBomb(q);
@@ -93,10 +95,10 @@ void installHintRefresh() {
   db().setReveals = refresh("reveal");
 }
 
-std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
+std::shared_ptr<HintGroup> createHintButtons(const std::shared_ptr<HintTarget>& q) {
   auto group = std::make_shared<HintGroup>();
   group->name = "hintGroup";
-  std::weak_ptr<engine::DisplayObject> weakScreen = q.weak_from_this();
+  std::weak_ptr<HintTarget> weakScreen = q;
   const auto& types = options().hintTypes;
   for (size_t i = 0; i < types.size() && i < std::size(kButtonXs); ++i) {
     auto button = std::make_shared<HintButton>();
@@ -110,8 +112,8 @@ std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
     button->addTouchListener([weakScreen, type = types[i]](const engine::TouchEvent& e) {
       auto obj = weakScreen.lock();
       if (!obj) return true;
-      auto& screen = static_cast<QuestionScreen&>(*obj);
-      if (!screen.canPressButtons)
+      auto& screen = *obj;
+      if (!screen.canPressButtons())
         return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
       return touchPop(
           e, 2, [&screen, type] { pressHint(screen, type); }, true);
@@ -150,62 +152,38 @@ std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q) {
 
 // ---------------------------------------------------------------- the hints
 
-void useBomb(QuestionScreen& q) {
+void useBomb(HintTarget& q) {
   trackEvent("bomb", "hint");
-  if (!q.kb || q.kb->wrongLetters.empty()) return;
+  if (q.puzzle().bombPicks().empty()) return;
   db().changeBombs(-options().hintBombCost);
   playFX("bomb_letter");
   for (int i = 0; i < options().bombRemoveAmount; ++i) bombAction(q);
-  if (q.kb->wrongLetters.empty()) hideButton(q, "bomb");
+  if (q.puzzle().bombPicks().empty()) hideButton(q, "bomb");
 }
 
-void bombAction(QuestionScreen& q) {
-  if (!q.kb || q.kb->wrongLetters.empty()) return;
-  auto tile = q.kb->wrongLetters.back();
-  q.kb->wrongLetters.pop_back();
-  if (!tile->isHidden) {
-    tile->isHidden = true;  // out of play for good
-    q.kb->hideTileAnimation(*tile);
-    return;
-  }
-  if (!q.wc) return;
-  if (auto pos = q.wc->positionOf(tile.get()); pos && pos->childTile) pos->childTile->tileSelfRemover(false);
+void bombAction(HintTarget& q) {
+  // A wrong key still on the keyboard is out of play for good; one on the board leaves it and
+  // does not come back.
+  if (q.puzzle().bomb()) q.puzzleChanged();
 }
 
-void useReveal(QuestionScreen& q) {
+void useReveal(HintTarget& q) {
   trackEvent("reveal", "hint");
-  if (!q.kb || q.kb->correctTiles.empty()) return;
+  if (q.puzzle().revealPicks().empty()) return;
   playFX("reveal_letter");
   db().changeReveals(-options().hintRevealCost);
   revealAction(q);
-  if (q.kb->correctTiles.empty()) hideButton(q, "reveal");
+  if (q.puzzle().revealPicks().empty()) hideButton(q, "reveal");
 }
 
-void revealAction(QuestionScreen& q) {
-  if (!q.kb || !q.wc || q.kb->correctTiles.empty()) return;
-  auto tile = q.kb->correctTiles.back();
-  q.kb->correctTiles.pop_back();
-  std::shared_ptr<BoardPosition> target;
-  for (const auto& pos : q.wc->letters) {
-    if (!pos->neverTyped && !pos->isUsedBySpecial && pos->value == tile->value) {
-      target = pos;
-      break;
-    }
-  }
-  if (!target) return;
-  target->isUsedBySpecial = true;
-  if (auto placed = q.wc->positionOf(tile.get()); placed && placed->childTile)
-    placed->childTile->tileSelfRemover(true);
-  q.kb->hideTileAnimation(*tile);
-  if (target->childTile) target->childTile->tileSelfRemover(true);
-  q.inputLetter(tile->value, tile, target->number);
+void revealAction(HintTarget& q) {
+  if (q.puzzle().reveal()) q.puzzleChanged();
 }
 
-void useKey(QuestionScreen& q) {
+void useKey(HintTarget& q) {
   hideButton(q, "key");
   showPurchasePopup("key");
-  if (!q.kb) return;
-  const size_t count = q.kb->correctTiles.size();
+  const size_t count = q.puzzle().revealPicks().size();
   for (size_t i = 0; i < count; ++i) revealAction(q);
 }
 

@@ -10,7 +10,8 @@
 
 namespace glimora {
 
-class QuestionScreen;
+class WordPuzzle;
+class HintGroup;
 
 class HintButton : public engine::Group {
  public:
@@ -25,9 +26,25 @@ class HintGroup : public engine::Group {
   std::map<std::string, std::shared_ptr<HintButton>> hintButtons;
 };
 
+// What the hints need of the question in front: its puzzle to ask, a redraw after they changed
+// it, whether it takes presses, and its hint buttons.
+class HintTarget {
+ public:
+  virtual WordPuzzle& puzzle() = 0;
+  // Mirrors the puzzle into the tiles and gives the verdict if the change filled the board.
+  virtual void puzzleChanged() = 0;
+  virtual bool canPressButtons() const = 0;
+  virtual std::shared_ptr<HintGroup> hintGroup() const = 0;
+
+ protected:
+  ~HintTarget() = default;
+};
+
 class ZoomControl : public engine::Group {
  public:
-  std::weak_ptr<QuestionScreen> screen;
+  std::string category;                                              // the zoom is remembered per category
+  std::weak_ptr<engine::DisplayObject> screen;                       // the question screen it belongs to
+  std::weak_ptr<engine::DisplayObject> widerPicture, solvedPicture;  // pictures 2 and 3
   // normal: fade picture 2 in with a sound and remember the zoom; restoring: picture 2 at once,
   // silently; solved: fade picture 3 in. Every mode hides the control.
   void zoomOut(bool solved = false, bool restoring = false);
@@ -38,19 +55,23 @@ class ZoomControl : public engine::Group {
 engine::GroupPtr hintLabel(const std::string& text, float size, float maxWidth, float rightEdge);
 
 // Builds the hint group of `q` with its buttons and the attention timer, and publishes it as
-// hintButtonHolder of the options.
-std::shared_ptr<HintGroup> createHintButtons(QuestionScreen& q);
+// hintButtonHolder of the options. The buttons hold `q` weakly.
+std::shared_ptr<HintGroup> createHintButtons(const std::shared_ptr<HintTarget>& q);
 // Lets the progress store redraw the bomb and reveal labels of the question in front whenever
 // their counters change elsewhere (a level bonus, a bonus action), so that a label never reads
 // "More" while hints are in stock and a press uses one. Installed once at start-up.
 void installHintRefresh();
-// Builds the zoom control of `q` (not yet placed).
-std::shared_ptr<ZoomControl> createZoomControl(QuestionScreen& q);
+// Builds the zoom control of a question screen of `category` (not yet placed).
+std::shared_ptr<ZoomControl> createZoomControl(const std::string& category,
+                                               std::weak_ptr<engine::DisplayObject> screen,
+                                               std::weak_ptr<engine::DisplayObject> widerPicture,
+                                               std::weak_ptr<engine::DisplayObject> solvedPicture);
 
-void useBomb(QuestionScreen& q);
-void useReveal(QuestionScreen& q);
-void useKey(QuestionScreen& q);
-void bombAction(QuestionScreen& q);
-void revealAction(QuestionScreen& q);
+// The hints: each asks the puzzle what to take, then lets the screen show it.
+void useBomb(HintTarget& q);
+void useReveal(HintTarget& q);
+void useKey(HintTarget& q);
+void bombAction(HintTarget& q);
+void revealAction(HintTarget& q);
 
 }  // namespace glimora

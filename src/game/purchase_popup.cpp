@@ -2,7 +2,6 @@
 
 #include "engine/animation.h"
 #include "engine/runtime.h"
-#include "game/question_screen.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"

@@ -1,13 +1,10 @@
 #include "game/question_screen.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
-#include "game/hints.h"
 #include "game/tutorial.h"
 #include "game/win_screen.h"
 #include "shell/globals.h"
@@ -18,40 +15,6 @@
 #include "ui/t_general.h"
 
 namespace glimora {
-
-// ---------------------------------------------------------------- helpers
-
-std::vector<std::string> splitCharacters(const std::string& text) {
-  std::vector<std::string> out;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t pos = 0;
-  const auto size = static_cast<utf8proc_ssize_t>(text.size());
-  while (pos < size) {
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(bytes + pos, size - pos, &cp);
-    if (n <= 0) n = 1;  // a stray byte stays a character of its own
-    out.push_back(text.substr(static_cast<size_t>(pos), static_cast<size_t>(n)));
-    pos += n;
-  }
-  return out;
-}
-
-std::string foldCharacter(const std::string& ch) {
-  utf8proc_int32_t cp = 0;
-  const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(ch.data()),
-                                  static_cast<utf8proc_ssize_t>(ch.size()), &cp);
-  if (n <= 0) return ch;
-  utf8proc_uint8_t buf[4];
-  const auto len = utf8proc_encode_char(utf8proc_tolower(cp), buf);
-  return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(len));
-}
-
-engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback) {
-  if (auto image = engine::Image::create(path, width, height)) return image;
-  auto plate = engine::Rect::create(width, height, std::min(width, height) / 8);
-  plate->setFillColor(fallback);
-  return plate;
-}
 
 namespace {
 
@@ -73,35 +36,9 @@ std::shared_ptr<engine::Text> tileLetter(const std::string& value, float box) {
 
 // ---------------------------------------------------------------- placed tiles and the board
 
-void PlacedTile::tileSelfRemover(bool returnToKeyboard) {
-  auto self = std::static_pointer_cast<PlacedTile>(shared_from_this());
-  if (auto pos = parentTile.lock()) {
-    pos->isEmpty = true;
-    pos->tileValue.clear();
-    if (pos->childTile.get() == this) pos->childTile.reset();
-  }
-  auto q = screen.lock();
-  if (q) q->canAddLetters = true;
-  if (returnToKeyboard) {
-    if (auto src = originalTile.lock()) {
-      if (auto key = std::dynamic_pointer_cast<KeyTile>(src); key && q && q->kb) {
-        key->isHidden = false;
-        q->kb->showTileAnimation(*key);
-      }
-    }
-  }
-  removeSelf();
-}
-
 float WordBoard::positionX(int number) const {
   const float n = static_cast<float>(letters.size());
   return (static_cast<float>(number) - (n + 1) / 2) * tileSpacing;
-}
-
-std::shared_ptr<BoardPosition> WordBoard::positionOf(const LetterSource* source) const {
-  for (const auto& pos : letters)
-    if (pos->childTile && pos->childTile->originalTile.lock().get() == source) return pos;
-  return nullptr;
 }
 
 std::shared_ptr<PlacedTile> WordBoard::createTile(const CreateTileParams& p) {
@@ -134,35 +71,11 @@ std::shared_ptr<PlacedTile> WordBoard::createTile(const CreateTileParams& p) {
     tile->addTouchListener([w = std::weak_ptr(tile)](const engine::TouchEvent& e) {
       auto t = w.lock();
       auto q = t ? t->screen.lock() : nullptr;
-      if (!t || !q || !q->canPressButtons) return true;
+      if (!t || !q || !q->canPressButtons()) return true;
       if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) q->takeBack(*t);
       return true;
     });
   }
-  return tile;
-}
-
-std::shared_ptr<PlacedTile> WordBoard::addLetter(const std::string& value,
-                                                 const std::shared_ptr<LetterSource>& source,
-                                                 std::optional<int> index) {
-  std::shared_ptr<BoardPosition> pos;
-  if (index) {
-    if (*index < 1 || *index > static_cast<int>(letters.size())) return nullptr;
-    pos = letters[static_cast<size_t>(*index - 1)];
-    // A tile already there goes home first, so no tile is ever lost under another.
-    if (pos->childTile) pos->childTile->tileSelfRemover(true);
-  } else {
-    auto it = std::find_if(letters.begin(), letters.end(), [](const auto& p) { return p->isEmpty; });
-    if (it == letters.end()) return nullptr;
-    pos = *it;
-  }
-  pos->isEmpty = false;
-  pos->tileValue = value;
-  auto tile =
-      createTile({.value = value, .number = pos->number, .source = source, .fixed = index.has_value()});
-  tile->parentTile = pos;
-  pos->childTile = tile;
-  insert(tile);
   return tile;
 }
 
@@ -189,53 +102,36 @@ QuestionScreen::~QuestionScreen() {
 std::shared_ptr<QuestionScreen> newQuestionGroup(const QuestionArgs& args) {
   auto q = std::make_shared<QuestionScreen>();
   q->name = "question";
-  q->word = args.word;
-  q->wordKey = args.wordKey;
-  q->category = args.category;
-  q->categoryLength = args.categoryLength;
-  q->number = args.number;
-  q->level = args.level;
-  q->fillerLetters = args.letters;
-  q->creditName = args.creditName;
-  q->creditSite = args.creditSite;
+  q->args_ = args;
   q->build();
   return q;
 }
 
 void QuestionScreen::build() {
-  // 1
+  // Sound and events of a new question.
   playFX("game_started");
   trackEvent("newQuestion", "game");
-  trackEvent("newQuestion_" + category, "game");
+  trackEvent("newQuestion_" + category(), "game");
 
-  // 2
-  wordArray = splitCharacters(word);
-  wordNoSpace.clear();
-  for (const auto& ch : wordArray)
-    if (std::find(charactersToRemove.begin(), charactersToRemove.end(), ch) == charactersToRemove.end())
-      wordNoSpace += ch;
-  auto source = splitCharacters(wordNoSpace + fillerLetters);
-  if (source.size() > static_cast<size_t>(options().letterKeyboardAmount))
-    source.resize(static_cast<size_t>(std::max(0, options().letterKeyboardAmount)));
-  letters.clear();
-  for (const auto& ch : source) letters += ch;
-  const int completed = db().getCompletedScore(category);
-  categoryIsComplete = completed > categoryLength || completed > level;
-  canPressButtons = true;
-  boardY = isTall ? 386 : 384;
+  // The rules: word, keyboard letters in their shuffled layout, pick lists, completeness.
+  puzzle_ = std::make_unique<WordPuzzle>(args_.word, args_.letters, options().letterKeyboardAmount,
+                                         [](std::vector<int>& order) { shuffle(order); });
+  const int completed = db().getCompletedScore(category());
+  categoryIsComplete_ = completed > categoryLength() || completed > level();
+  canPressButtons_ = true;
+  boardY_ = isTall ? 386 : 384;
 
-  // 3, 4
+  // Pictures with the zoom control, the photo credit and the level badge.
   buildPictures();
   buildCredit();
   buildBadge();
-  // 5, 6
+  // The board with its never-typed characters, then the keyboard.
   buildBoard();
-  // 7
   buildKeyboard();
   options().currentSlideType = "quiz";
-  // 8
-  hg = createHintButtons(*this);
-  insert(hg);
+  // The hints under the board.
+  hg_ = createHintButtons(std::static_pointer_cast<QuestionScreen>(shared_from_this()));
+  insert(hg_);
 
   // The desktop's own keyboard types like a finger on the first tile with that letter.
   keyHandler_ = engine::runtime().addKeyHandler([w = weak_from_this()](const engine::KeyEvent& k) {
@@ -244,13 +140,13 @@ void QuestionScreen::build() {
     auto& q = static_cast<QuestionScreen&>(*obj);
     const Options& o = options();
     if (o.currentSlideType != "quiz" || o.coinsAlertShown || o.infoShown) return false;
-    if (q.tut && !q.tut->isRemoved()) return false;
+    if (q.tut_ && !q.tut_->isRemoved()) return false;
     if (k.key == "Backspace") return q.backspace();
     if (k.text.empty()) return false;
     return q.typeCharacter(k.text);
   });
 
-  // 9
+  // The tutorial, on the very first question.
   if (!db().isUnlocked("first_play")) {
     db().unlock("first_play");
     showTutorial();
@@ -258,32 +154,32 @@ void QuestionScreen::build() {
 }
 
 void QuestionScreen::buildPictures() {
-  pictureArea = engine::Group::create();
-  pictureArea->name = "pictureArea";
-  pictureArea->x = cx;
-  pictureArea->y = 220;
-  pictureArea->insert(artOrPlate("images/image_plate_big.png", 280, 280, {235, 235, 235}));
+  pictureArea_ = engine::Group::create();
+  pictureArea_->name = "pictureArea";
+  pictureArea_->x = cx;
+  pictureArea_->y = 220;
+  pictureArea_->insert(artOrPlate("images/image_plate_big.png", 280, 280, {235, 235, 235}));
   for (int i = 1; i <= 3; ++i) {
-    auto pic = artOrPlate(resolvePicture(category, wordKey, i), 220, 220, {200, 200, 200});
+    auto pic = artOrPlate(resolvePicture(category(), wordKey(), i), 220, 220, {200, 200, 200});
     pic->name = "picture" + std::to_string(i);
     pic->y = -8;
     pic->alpha = i == 1 ? 1.0f : 0.0f;
-    pictures[i - 1] = pic;
-    pictureArea->insert(pic);
+    pictures_[static_cast<size_t>(i - 1)] = pic;
+    pictureArea_->insert(pic);
   }
-  insert(pictureArea);
-  z = createZoomControl(*this);
-  z->x = cx;
-  z->y = pictureArea->y + 114;
-  insert(z);
-  if (db().isUnlocked("zoomed_" + category)) z->zoomOut(false, true);
+  insert(pictureArea_);
+  z_ = createZoomControl(category(), weak_from_this(), pictures_[1], pictures_[2]);
+  z_->x = cx;
+  z_->y = pictureArea_->y + 114;
+  insert(z_);
+  if (db().isUnlocked("zoomed_" + category())) z_->zoomOut(false, true);
 }
 
 void QuestionScreen::buildCredit() {
   auto credit = engine::Group::create();
   credit->name = "photoCredit";
   auto text =
-      engine::Text::create("\xC2\xA9 " + creditName + " / " + creditSite, options().photoByLineFont, 8);
+      engine::Text::create("\xC2\xA9 " + creditName() + " / " + creditSite(), options().photoByLineFont, 8);
   text->alpha = 0.75f;
   auto plate = engine::Rect::create(text->width() + 8, 14);
   plate->setFillColor({0, 0, 0});
@@ -292,30 +188,30 @@ void QuestionScreen::buildCredit() {
   credit->insert(text);
   // A quarter turn clockwise reads downward; laid inside the pictures along their left edge.
   credit->rotation = 90;
-  const float picLeft = cx - 110, picTop = pictureArea->y - 8 - 110;
+  const float picLeft = cx - 110, picTop = pictureArea_->y - 8 - 110;
   credit->x = picLeft + 7;
   credit->y = picTop + plate->width() / 2;
   insert(credit);
 }
 
 void QuestionScreen::buildBadge() {
-  badge = engine::Group::create();
-  badge->name = "levelBadge";
-  badge->insert(artOrPlate("images/level_star.png", 70, 70, {250, 190, 40}));
+  badge_ = engine::Group::create();
+  badge_->name = "levelBadge";
+  badge_->insert(artOrPlate("images/level_star.png", 70, 70, {250, 190, 40}));
   auto label = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 2, 0.5f);
   scaleToBox(label, 40);  // inside the star's centre, also for "NIVEAU"
   label->y = -14;
-  badge->insert(label);
-  auto num = shadowedText(std::to_string(number), options().headlineFont, 28, 2, 0.5f);
+  badge_->insert(label);
+  auto num = shadowedText(std::to_string(number()), options().headlineFont, 28, 2, 0.5f);
   scaleToBox(num, 44);  // three digits stay off the star's points
   num->name = "levelNumber";
   num->y = 6;
-  badge->insert(num);
-  badge->x = cx;
-  badge->y = 100;
-  badge->alpha = 0;
-  insert(badge);
-  engine::performWithDelay(400, [w = std::weak_ptr(badge)] {
+  badge_->insert(num);
+  badge_->x = cx;
+  badge_->y = 100;
+  badge_->alpha = 0;
+  insert(badge_);
+  engine::performWithDelay(400, [w = std::weak_ptr(badge_)] {
     auto b = w.lock();
     if (!b || b->isRemoved()) return;
     b->alpha = 1;
@@ -324,56 +220,47 @@ void QuestionScreen::buildBadge() {
 }
 
 void QuestionScreen::buildBoard() {
-  wc = std::make_shared<WordBoard>();
-  wc->name = "wordBoard";
-  wc->screen = std::static_pointer_cast<QuestionScreen>(shared_from_this());
-  const int n = static_cast<int>(wordArray.size());
+  wc_ = std::make_shared<WordBoard>();
+  wc_->name = "wordBoard";
+  wc_->screen = std::static_pointer_cast<QuestionScreen>(shared_from_this());
+  const int n = static_cast<int>(puzzle_->slots().size());
   for (int i = 1; i <= n; ++i) {
+    const auto& slot = puzzle_->slot(i - 1);
     auto pos = std::make_shared<BoardPosition>();
     pos->name = "boardPosition";
-    pos->value = wordArray[static_cast<size_t>(i - 1)];
+    pos->value = slot.character;
     pos->number = i;
-    wc->letters.push_back(pos);
+    pos->neverTyped = slot.neverTyped;
+    wc_->letters.push_back(pos);
   }
-  for (const auto& pos : wc->letters) {
+  for (const auto& pos : wc_->letters) {
     auto slot = artOrPlate("images/tile_empty.png", 36, 36, {255, 255, 255});
     slot->alpha = 0.8f;
     pos->insert(slot);
-    pos->x = wc->positionX(pos->number);
-    pos->neverTyped = std::find(charactersToRemove.begin(), charactersToRemove.end(), pos->value) !=
-                      charactersToRemove.end();
+    pos->x = wc_->positionX(pos->number);
     if (pos->neverTyped) pos->isVisible = false;
-    wc->insert(pos);
+    wc_->insert(pos);
   }
-  const float rowWidth = static_cast<float>(n) * wc->tileSpacing;
-  wc->rowScale = rowWidth > kBoardMaxWidth ? kBoardMaxWidth / rowWidth : 1.0f;
-  wc->xScale = wc->yScale = wc->rowScale;
-  wc->x = cx;
-  wc->y = boardY;
-  insert(wc);
-  for (const auto& pos : wc->letters)
-    if (pos->neverTyped) inputLetter(pos->value, pos, pos->number);
+  const float rowWidth = static_cast<float>(n) * wc_->tileSpacing;
+  wc_->rowScale = rowWidth > kBoardMaxWidth ? kBoardMaxWidth / rowWidth : 1.0f;
+  wc_->xScale = wc_->yScale = wc_->rowScale;
+  wc_->x = cx;
+  wc_->y = boardY_;
+  insert(wc_);
+  // The never-typed characters stand on the board from the start.
+  mirror();
 }
 
 void QuestionScreen::buildKeyboard() {
-  kb = std::make_shared<Keyboard>();
-  kb->name = "keyboard";
-  auto chars = splitCharacters(letters);
-  shuffle(chars);
-  // Only characters the player types can be matched; the never-typed ones are already on the board.
-  auto working = splitCharacters(wordNoSpace);
-  for (size_t i = 0; i < chars.size(); ++i) {
+  kb_ = std::make_shared<Keyboard>();
+  kb_->name = "keyboard";
+  const auto& keys = puzzle_->keys();
+  for (size_t i = 0; i < keys.size(); ++i) {
     auto tile = std::make_shared<KeyTile>();
     tile->name = "keyTile";
-    tile->value = chars[i];
+    tile->value = keys[i].character;
     tile->index = static_cast<int>(i) + 1;
-    if (auto it = std::find(working.begin(), working.end(), chars[i]); it != working.end()) {
-      tile->isCorrect = true;
-      working.erase(it);
-      kb->correctTiles.push_back(tile);
-    } else {
-      kb->wrongLetters.push_back(tile);
-    }
+    tile->isCorrect = keys[i].correct;
     tile->insert(artOrPlate("images/tile_white.png", kKeySize, kKeySize, {250, 250, 250}));
     tile->insert(tileLetter(tile->value, 36));
     tile->x = 30 + static_cast<float>(i % 7) * 44;
@@ -383,88 +270,133 @@ void QuestionScreen::buildKeyboard() {
       auto obj = sw.lock();
       if (!t || !obj) return true;
       auto& q = static_cast<QuestionScreen&>(*obj);
-      if (!q.canPressButtons || q.canAddLetters == false) {
+      if (!q.canPressButtons_ || q.canAddLetters() == false) {
         // Blocked: no sinking, but a tile pressed before the block still comes back up.
         return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
       }
       return touchPop(
           e, 2, [&q, t] { q.typeTile(*t); }, true);
     });
-    kb->tiles.push_back(tile);
-    kb->insert(tile);
+    kb_->tiles.push_back(tile);
+    kb_->insert(tile);
   }
-  shuffle(kb->correctTiles);
-  shuffle(kb->wrongLetters);
-  insert(kb);
+  insert(kb_);
+}
+
+std::shared_ptr<KeyTile> QuestionScreen::keyTile(int index) const {
+  if (!kb_ || index < 0 || index >= static_cast<int>(kb_->tiles.size())) return nullptr;
+  return kb_->tiles[static_cast<size_t>(index)];
+}
+
+std::vector<std::shared_ptr<KeyTile>> QuestionScreen::correctTiles() const {
+  std::vector<std::shared_ptr<KeyTile>> out;
+  for (int k : puzzle_->revealPicks())
+    if (auto t = keyTile(k)) out.push_back(t);
+  return out;
+}
+
+std::vector<std::shared_ptr<KeyTile>> QuestionScreen::wrongLetters() const {
+  std::vector<std::shared_ptr<KeyTile>> out;
+  for (int k : puzzle_->bombPicks())
+    if (auto t = keyTile(k)) out.push_back(t);
+  return out;
 }
 
 // ---------------------------------------------------------------- playing
 
-void QuestionScreen::inputLetter(const std::string& value, const std::shared_ptr<LetterSource>& source,
-                                 std::optional<int> index) {
-  if (!wc) return;
-  if (!index &&
-      std::none_of(wc->letters.begin(), wc->letters.end(), [](const auto& p) { return p->isEmpty; }))
-    return;  // a full board takes nothing; the source stays where it is
-  if (source) {
-    source->isHidden = true;
-    if (auto key = std::dynamic_pointer_cast<KeyTile>(source); key && kb) kb->hideTileAnimation(*key);
+void QuestionScreen::mirror() {
+  if (!wc_) return;
+  const auto& slots = puzzle_->slots();
+  for (size_t i = 0; i < slots.size() && i < wc_->letters.size(); ++i) {
+    const auto& slot = slots[i];
+    const auto& pos = wc_->letters[i];
+    std::shared_ptr<LetterSource> source = pos;  // a never-typed character stands in for itself
+    if (slot.key) source = keyTile(*slot.key);
+    auto& tile = pos->childTile;
+    const bool same = tile && slot.filled && tile->fixed == slot.fixed && tile->originalTile.lock() == source;
+    if (tile && !same) {
+      tile->removeSelf();
+      tile.reset();
+    }
+    pos->isEmpty = !slot.filled;
+    pos->tileValue = slot.filled ? slot.placed : std::string();
+    pos->isUsedBySpecial = slot.revealed;
+    if (slot.filled && !same) {
+      if (!slot.key) pos->isHidden = true;
+      tile = wc_->createTile(
+          {.value = slot.placed, .number = pos->number, .source = source, .fixed = slot.fixed});
+      tile->parentTile = pos;
+      wc_->insert(tile);
+    }
   }
-  wc->addLetter(value, source, index);
+  if (!kb_) return;
+  for (size_t i = 0; i < kb_->tiles.size(); ++i) {
+    auto& tile = *kb_->tiles[i];
+    const bool hidden = puzzle_->key(static_cast<int>(i)).hidden();
+    if (hidden == tile.isHidden) continue;
+    tile.isHidden = hidden;
+    if (hidden)
+      kb_->hideTileAnimation(tile);
+    else
+      kb_->showTileAnimation(tile);
+  }
+}
+
+void QuestionScreen::puzzleChanged() {
+  mirror();
   checkIfDone();
 }
 
 bool QuestionScreen::typeTile(KeyTile& tile) {
-  if (!canPressButtons || canAddLetters == false || tile.isHidden || !tile.isVisible) return false;
+  if (!canPressButtons_ || canAddLetters() == false || tile.isHidden || !tile.isVisible) return false;
   playFX("tile_pressed");
-  inputLetter(tile.value, std::static_pointer_cast<KeyTile>(tile.shared_from_this()));
+  if (puzzle_->type(tile.index - 1)) puzzleChanged();
   return true;
 }
 
 bool QuestionScreen::takeBack(PlacedTile& tile) {
-  if (!canPressButtons || tile.fixed) return false;
+  if (!canPressButtons_ || tile.fixed) return false;
   playFX("tileback");
-  tile.tileSelfRemover(true);
+  puzzle_->takeBack(tile.number - 1);
+  puzzleChanged();
   return true;
 }
 
 bool QuestionScreen::typeCharacter(const std::string& text) {
-  if (!kb) return false;
+  if (!kb_) return false;
   const auto chars = splitCharacters(text);
   if (chars.empty()) return false;
   const std::string wanted = foldCharacter(chars.front());
-  for (const auto& tile : kb->tiles)
+  for (const auto& tile : kb_->tiles)
     if (!tile->isHidden && tile->isVisible && foldCharacter(tile->value) == wanted) return typeTile(*tile);
   return false;
 }
 
 bool QuestionScreen::backspace() {
-  if (!wc) return false;
-  for (auto it = wc->letters.rbegin(); it != wc->letters.rend(); ++it)
-    if ((*it)->childTile && !(*it)->childTile->fixed) return takeBack(*(*it)->childTile);
+  if (!wc_) return false;
+  if (auto slot = puzzle_->lastMovable()) {
+    const auto& pos = wc_->letters[static_cast<size_t>(*slot)];
+    if (pos->childTile) return takeBack(*pos->childTile);
+  }
   return false;
 }
 
 void QuestionScreen::checkIfDone() {
-  if (isSolved || !wc) return;
-  currentWord.clear();
-  size_t filled = 0;
-  for (const auto& pos : wc->letters) {
-    if (pos->isEmpty) continue;
-    currentWord += pos->tileValue;
-    ++filled;
+  switch (puzzle_->check()) {
+    case WordPuzzle::Verdict::Right:
+      won();
+      break;
+    case WordPuzzle::Verdict::Wrong:
+      wrong();
+      break;
+    case WordPuzzle::Verdict::None:
+      break;
   }
-  if (filled < wc->letters.size()) return;
-  canAddLetters = false;
-  if (currentWord == word)
-    won();
-  else
-    wrong();
 }
 
 void QuestionScreen::flash(bool right) {
-  const double n = static_cast<double>(wc->letters.size());
-  for (const auto& pos : wc->letters) {
+  const double n = static_cast<double>(wc_->letters.size());
+  for (const auto& pos : wc_->letters) {
     if (!pos->childTile) continue;
     auto overlay = right ? pos->childTile->green : pos->childTile->red;
     if (!overlay) continue;
@@ -477,21 +409,20 @@ void QuestionScreen::flash(bool right) {
 }
 
 void QuestionScreen::won() {
-  isSolved = true;
   trackEvent("wonWord", "game");
   playFX("correct_word");
   playFX("win_screen", {.delay = 1000});
-  db().updateScore(category, number + 1);
-  db().updateCompletedScore(category, number + 1);
-  db().lock("zoomed_" + category);
-  canPressButtons = false;
+  db().updateScore(category(), number() + 1);
+  db().updateCompletedScore(category(), number() + 1);
+  db().lock("zoomed_" + category());
+  canPressButtons_ = false;
   showWord("word_correct");
   flash(true);
-  const double n = static_cast<double>(wc->letters.size());
+  const double n = static_cast<double>(wc_->letters.size());
   engine::performWithDelay(40 * n + 800, [w = weak_from_this()] {
     if (auto obj = w.lock()) static_cast<QuestionScreen&>(*obj).showWinGroup();
   });
-  if (z) z->zoomOut(true);
+  if (z_) z_->zoomOut(true);
 }
 
 void QuestionScreen::wrong() {
@@ -505,7 +436,7 @@ void QuestionScreen::showWord(const std::string& key) {
   auto verdict = shadowedText(lang.get(key), options().headlineFont, 80, 2, 1.0f);
   verdict->name = "verdict";
   verdict->x = cx;
-  verdict->y = boardY;
+  verdict->y = boardY_;
   verdict->xScale = verdict->yScale = 0.5f;
   verdict->alpha = 0;
   insert(verdict);
@@ -522,12 +453,50 @@ bool QuestionScreen::showWinGroup() {
   return openWinOverlay ? openWinOverlay(*this) : glimora::showWinGroup(*this);
 }
 
+bool showWinGroup(QuestionScreen& q) {
+  Options& o = options();
+  if (o.hintpopper) {
+    engine::timerPool().cancel(o.hintpopper);
+    o.hintpopper = 0;
+  }
+  if (q.isRemoved() || o.currentSlideType == "mainmenu") return false;
+
+  q.levelBonus_ = decideLevelBonus(q.category(), q.level(), q.categoryIsComplete());
+  grantLevelBonus(q.levelBonus_);
+
+  std::weak_ptr<QuestionScreen> weak = std::static_pointer_cast<QuestionScreen>(q.shared_from_this());
+  auto win = createWinGroup({
+      .characters = q.wordArray(),
+      .makeTile = [weak](size_t i) -> engine::ObjectPtr {
+        auto s = weak.lock();
+        if (!s || !s->wc_) return nullptr;
+        return s->wc_->createTile({.value = s->wordArray()[i],
+                                   .number = static_cast<int>(i) + 1,
+                                   .fixed = true,
+                                   .winDisplay = true});
+      },
+      .categoryComplete = q.categoryIsComplete(),
+      .level = q.level(),
+      .bonus = q.levelBonus_,
+      .screen = weak,
+      .leave =
+          [weak] {
+            if (auto s = weak.lock()) s->animateOut();
+          },
+  });
+  q.winGroup_ = win;
+  q.insert(win);
+  return true;
+}
+
 void QuestionScreen::animateOut() {
   engine::tweenTo(shared_from_this(), {.time = 200, .alpha = 0.0f});
 }
 
 void QuestionScreen::showTutorial() {
-  glimora::showTutorial(*this);
+  if (isRemoved()) return;
+  tut_ = createTutorial();
+  insert(tut_);
 }
 
 }  // namespace glimora

@@ -6,6 +6,7 @@
 // frees everything at once. Timers and tweens hold the screen weakly as well.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,12 +14,14 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/utf8.h"
+#include "game/hints.h"
+#include "game/level_bonus.h"
+#include "game/word_puzzle.h"
 
 namespace glimora {
 
 class QuestionScreen;
-class HintGroup;
-class ZoomControl;
 
 // What the category session passes from the level lookup.
 struct QuestionArgs {
@@ -31,6 +34,8 @@ struct QuestionArgs {
   std::string letters;  // the 20 filler letters
   std::string creditName, creditSite;
 };
+
+// The tiles below mirror the screen's word puzzle; only the screen writes them.
 
 // Anything a character can come from: a keyboard tile, or a board position standing in for itself
 // (the characters the player never types).
@@ -56,10 +61,6 @@ struct PlacedTile : engine::Group {
   bool fixed = false;
   std::shared_ptr<engine::DisplayObject> green, red;  // feedback overlays, transparent until a check
   std::weak_ptr<QuestionScreen> screen;
-
-  // Takes the tile off the board. With `returnToKeyboard` the source tile shows and pops again;
-  // without it (a bomb) the source stays out of play.
-  void tileSelfRemover(bool returnToKeyboard);
 };
 
 // One position of the word board.
@@ -86,15 +87,9 @@ class WordBoard : public engine::Group {
   float tileSpacing = 36;
   float rowScale = 1;  // the row is shrunk to at most 288 units wide
 
-  // Places `value` from `source`: with an index on that position as a fixed tile, without on the
-  // leftmost empty position as a movable one. Returns the tile, or null when no position is free.
-  std::shared_ptr<PlacedTile> addLetter(const std::string& value, const std::shared_ptr<LetterSource>& source,
-                                        std::optional<int> index = std::nullopt);
   // A placed tile in board coordinates of position `number` (or, in win-display mode, a finished
   // tile for the win overlay, positioned like its slot on the board).
   std::shared_ptr<PlacedTile> createTile(const CreateTileParams& p);
-  // The position holding a tile that came from `source`, if any.
-  std::shared_ptr<BoardPosition> positionOf(const LetterSource* source) const;
   // The x of position `number` (1-based) in board coordinates.
   float positionX(int number) const;
 
@@ -103,9 +98,7 @@ class WordBoard : public engine::Group {
 
 class Keyboard : public engine::Group {
  public:
-  std::vector<std::shared_ptr<KeyTile>> tiles;         // layout order
-  std::vector<std::shared_ptr<KeyTile>> correctTiles;  // random order
-  std::vector<std::shared_ptr<KeyTile>> wrongLetters;  // random order
+  std::vector<std::shared_ptr<KeyTile>> tiles;  // layout order
 
   // Makes the tile invisible on the keyboard (it keeps its place).
   void hideTileAnimation(KeyTile& tile);
@@ -113,53 +106,49 @@ class Keyboard : public engine::Group {
   void showTileAnimation(KeyTile& tile);
 };
 
-class QuestionScreen : public engine::Group {
+class QuestionScreen : public engine::Group, public HintTarget {
  public:
-  // ---- arguments
-  std::string word, wordKey, category;
-  int categoryLength = 0;
-  int number = 1, level = 1;
-  std::string fillerLetters;  // the `letters` argument
-  std::string creditName, creditSite;
+  // ---- the level
+  const std::string& word() const { return puzzle_->word(); }
+  const std::string& wordKey() const { return args_.wordKey; }
+  const std::string& category() const { return args_.category; }
+  int categoryLength() const { return args_.categoryLength; }
+  int number() const { return args_.number; }
+  int level() const { return args_.level; }
+  const std::string& fillerLetters() const { return args_.letters; }
+  const std::string& creditName() const { return args_.creditName; }
+  const std::string& creditSite() const { return args_.creditSite; }
+  // The word's characters, never-typed ones included.
+  const std::vector<std::string>& wordArray() const { return puzzle_->characters(); }
+  // The word without its never-typed characters.
+  const std::string& wordNoSpace() const { return puzzle_->typedWord(); }
+  bool categoryIsComplete() const { return categoryIsComplete_; }
 
-  // ---- derived state
-  std::vector<std::string> charactersToRemove{" ", "!", "?", ",", "-", "'", "."};
-  std::string wordNoSpace;
-  std::string letters;                 // keyboard source: wordNoSpace + fillers, first 14 characters
-  std::vector<std::string> wordArray;  // the word's characters, never-typed ones included
-  bool categoryIsComplete = false;
-  bool canPressButtons = true;
-  std::optional<bool> canAddLetters;  // unset: adding allowed
-  std::string currentWord;
-  bool isSolved = false;  // found right; later placements are not checked again
+  // ---- the play
+  const WordPuzzle& puzzle() const { return *puzzle_; }
+  WordPuzzle& puzzle() override { return *puzzle_; }
+  bool canPressButtons() const override { return canPressButtons_; }
+  std::optional<bool> canAddLetters() const { return puzzle_->canAddLetters(); }  // unset: adding allowed
+  bool isSolved() const { return puzzle_->solved(); }  // later placements are not checked again
+  // The keyboard tiles the reveal and the bomb would take, the next one last.
+  std::vector<std::shared_ptr<KeyTile>> correctTiles() const;
+  std::vector<std::shared_ptr<KeyTile>> wrongLetters() const;
+  // The level bonus decided when the win overlay opened.
+  const LevelBonusDecision& levelBonus() const { return levelBonus_; }
 
   // ---- parts
-  std::shared_ptr<WordBoard> wc;
-  std::shared_ptr<Keyboard> kb;
-  std::shared_ptr<engine::DisplayObject> pictures[3];  // 1 at the bottom, 3 on top
-  engine::GroupPtr pictureArea;
-  std::shared_ptr<ZoomControl> z;
-  engine::GroupPtr badge;
-  std::shared_ptr<HintGroup> hg;
-  float boardY = 386;  // centre height of the word board
-
-  // ---- set by the win overlay and the tutorial
-  engine::GroupPtr winGroup;
-  bool isLevelBonus = false;
-  int levelBonusStep = 0;
-  int nextLevel = 0;
-  bool noLevelBonus = true;
-  engine::GroupPtr tut;
+  const std::shared_ptr<WordBoard>& wc() const { return wc_; }
+  const std::shared_ptr<Keyboard>& kb() const { return kb_; }
+  const std::array<engine::ObjectPtr, 3>& pictures() const { return pictures_; }  // 1 at the bottom
+  const std::shared_ptr<ZoomControl>& z() const { return z_; }
+  const engine::GroupPtr& badge() const { return badge_; }
+  const std::shared_ptr<HintGroup>& hg() const { return hg_; }
+  std::shared_ptr<HintGroup> hintGroup() const override { return hg_; }
+  const engine::GroupPtr& winGroup() const { return winGroup_; }
+  const engine::GroupPtr& tut() const { return tut_; }
+  float boardY() const { return boardY_; }  // centre height of the word board
 
   // ---- operations
-  // Hides the source, places the character (fixed at `index` when given) and runs the check.
-  void inputLetter(const std::string& value, const std::shared_ptr<LetterSource>& source,
-                   std::optional<int> index = std::nullopt);
-  void checkIfDone();
-  void won();
-  void wrong();
-  // The verdict text of `key`, grown and faded over the board for 800 ms.
-  void showWord(const std::string& key);
   // Taps: a keyboard tile (types it) and a movable placed tile (takes it back). False when ignored.
   bool typeTile(KeyTile& tile);
   bool takeBack(PlacedTile& tile);
@@ -167,6 +156,9 @@ class QuestionScreen : public engine::Group {
   // Backspace takes back the rightmost movable placed tile. False when nothing happened.
   bool typeCharacter(const std::string& text);
   bool backspace();
+  // Redraws the board and the keyboard from the puzzle, and gives the verdict when the last move
+  // filled the board.
+  void puzzleChanged() override;
 
   bool showWinGroup();  // the win overlay, through openWinOverlay
   // What showWinGroup opens; the win overlay unless a test listens in.
@@ -178,25 +170,54 @@ class QuestionScreen : public engine::Group {
 
  private:
   friend std::shared_ptr<QuestionScreen> newQuestionGroup(const QuestionArgs& args);
+  friend bool showWinGroup(QuestionScreen& q);
   void build();
   void buildPictures();
   void buildCredit();
   void buildBadge();
   void buildBoard();
   void buildKeyboard();
+  void mirror();
+  void checkIfDone();
+  void won();
+  void wrong();
+  // The verdict text of `key`, grown and faded over the board for 800 ms.
+  void showWord(const std::string& key);
   void flash(bool right);
+  std::shared_ptr<KeyTile> keyTile(int index) const;
+
+  QuestionArgs args_;
+  std::unique_ptr<WordPuzzle> puzzle_;
+  bool categoryIsComplete_ = false;
+  bool canPressButtons_ = true;
+  LevelBonusDecision levelBonus_;
+
+  std::shared_ptr<WordBoard> wc_;
+  std::shared_ptr<Keyboard> kb_;
+  std::array<engine::ObjectPtr, 3> pictures_;
+  engine::GroupPtr pictureArea_;
+  std::shared_ptr<ZoomControl> z_;
+  engine::GroupPtr badge_;
+  std::shared_ptr<HintGroup> hg_;
+  float boardY_ = 386;
+  engine::GroupPtr winGroup_;
+  engine::GroupPtr tut_;
   int keyHandler_ = 0;
 };
 
 // Builds the screen (not yet placed: the session places it and slides it in).
 std::shared_ptr<QuestionScreen> newQuestionGroup(const QuestionArgs& args);
 
-// The picture at `path`, or a plain plate of `fallback` colour of the same size while the art is
-// missing, so that layout and touches stay the same either way.
-engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback);
+// Decides and grants the level bonus of the solved screen, then lays the win overlay over it;
+// false when it does nothing (the screen is gone or the main menu is in front).
+bool showWinGroup(QuestionScreen& q);
 
-// UTF-8 helpers of the screen: a text split into code points, and the case-folded character.
-std::vector<std::string> splitCharacters(const std::string& text);
-std::string foldCharacter(const std::string& ch);
+// The screen's names for the UTF-8 unit: a text split into characters, a case-folded character.
+inline std::vector<std::string> splitCharacters(const std::string& text) {
+  return utf8::characters(text);
+}
+inline std::string foldCharacter(const std::string& ch) {
+  return utf8::fold(ch);
+}
 
 }  // namespace glimora

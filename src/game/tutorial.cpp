@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/animation.h"
-#include "game/question_screen.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
@@ -110,8 +109,7 @@ void Tutorial::advance() {
   createSlide(currentSlide + 1);
 }
 
-void showTutorial(QuestionScreen& q) {
-  if (q.isRemoved()) return;
+std::shared_ptr<Tutorial> createTutorial() {
   auto tut = std::make_shared<Tutorial>();
   tut->name = "tutorial";
   std::weak_ptr<Tutorial> weak = tut;
@@ -133,8 +131,7 @@ void showTutorial(QuestionScreen& q) {
 
   tut->createSlide(1);
   animateAlpha(tut, 200, 1, 0);
-  q.tut = tut;
-  q.insert(tut);
+  return tut;
 }
 
 }  // namespace glimora

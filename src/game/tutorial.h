@@ -9,8 +9,6 @@
 
 namespace glimora {
 
-class QuestionScreen;
-
 class Tutorial : public engine::Group {
  public:
   int currentSlide = 1;
@@ -24,7 +22,7 @@ class Tutorial : public engine::Group {
   void advance();
 };
 
-// Builds the tutorial, lays it on top of `q` as its `tut` and fades it in.
-void showTutorial(QuestionScreen& q);
+// Builds the tutorial on its first slide, fading in; the question screen lays it on top of itself.
+std::shared_ptr<Tutorial> createTutorial();
 
 }  // namespace glimora

@@ -4,10 +4,8 @@
 
 #include "engine/animation.h"
 #include "engine/runtime.h"
-#include "game/question_screen.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "store/t_db.h"
 #include "texts/t_texts.h"
 #include "ui/t_general.h"
 
@@ -85,21 +83,16 @@ bool WinGroup::pressNext() {
   nextPressed = true;
   auto q = screen.lock();  // keep the screen alive through the move
   if (options().nextQuestion) options().nextQuestion();
-  if (q) q->animateOut();
+  if (q && leave) leave();
   return true;
 }
 
-bool showWinGroup(QuestionScreen& q) {
-  Options& o = options();
-  if (o.hintpopper) {
-    engine::timerPool().cancel(o.hintpopper);
-    o.hintpopper = 0;
-  }
-  if (q.isRemoved() || o.currentSlideType == "mainmenu") return false;
-
+std::shared_ptr<WinGroup> createWinGroup(const WinArgs& args) {
+  const Options& o = options();
   auto win = std::make_shared<WinGroup>();
   win->name = "winGroup";
-  win->screen = std::static_pointer_cast<QuestionScreen>(q.shared_from_this());
+  win->screen = args.screen;
+  win->leave = args.leave;
   std::weak_ptr<WinGroup> weak = win;
 
   auto plate = createTouchCancelPlate();
@@ -128,14 +121,13 @@ bool showWinGroup(QuestionScreen& q) {
   win->tiles = engine::Group::create();
   win->tiles->name = "win_tiles";
   std::vector<std::pair<engine::ObjectPtr, bool>> made;
-  if (q.wc) {
-    for (size_t i = 0; i < q.wordArray.size(); ++i) {
-      auto tile = q.wc->createTile(
-          {.value = q.wordArray[i], .number = static_cast<int>(i) + 1, .fixed = true, .winDisplay = true});
+  if (args.makeTile) {
+    for (size_t i = 0; i < args.characters.size(); ++i) {
+      auto tile = args.makeTile(i);
       if (!tile) continue;
       tile->alpha = 0;
       win->tiles->insert(tile);
-      made.emplace_back(tile, q.wordArray[i] != " ");
+      made.emplace_back(tile, args.characters[i] != " ");
     }
   }
   centreOnOrigin(*win->tiles);
@@ -159,77 +151,46 @@ bool showWinGroup(QuestionScreen& q) {
 
   // The bonus block.
   auto block = engine::Group::create();
-  q.noLevelBonus = true;
-  q.isLevelBonus = false;
-  if (q.categoryIsComplete) {
+  const LevelBonusDecision& bonus = args.bonus;
+  if (args.categoryComplete) {
     win->bonusTextKey = "win_coinbonus_alreadycomplete";
     if (auto text = wrappedBlock(lang.get(win->bonusTextKey))) {
       text->alpha = 0.8f;
       block->insert(text);
     }
+  } else if (bonus.isLevelBonus) {
+    win->bonusTextKey = "win_bonus_headline";
+    auto headline = engine::Text::create(makeUppercase(lang.get(win->bonusTextKey)), o.headlineFont, 32);
+    headline->x = 0;
+    headline->y = -30;
+    block->insert(headline);
+    std::vector<engine::GroupPtr> icons;
+    if (bonus.row.reveals > 0) icons.push_back(win->createBonusGroup("reveals", bonus.row.reveals));
+    if (bonus.row.bombs > 0) icons.push_back(win->createBonusGroup("bombs", bonus.row.bombs));
+    if (icons.size() == 1) {
+      icons[0]->x = -icons[0]->width() / 2;
+    } else if (icons.size() == 2) {
+      icons[0]->x = -4 - icons[0]->width();
+      icons[1]->x = 4;
+    }
+    for (auto& icon : icons) {
+      icon->y = 26;
+      block->insert(icon);
+    }
+  } else if (bonus.noLevelBonus) {
+    win->bonusTextKey = keyWith("wintext_long_", 1, 10);
+    if (auto text = wrappedBlock(lang.get(win->bonusTextKey))) block->insert(text);
   } else {
-    const auto it = o.levels.find(q.category);
-    if (it != o.levels.end()) {
-      for (size_t k = 0; k < it->second.size(); ++k) {
-        const int entry = it->second[k];
-        if (entry == q.level) {
-          q.isLevelBonus = true;
-          q.levelBonusStep = static_cast<int>(k) + 1;
-          q.noLevelBonus = false;
-          break;
-        }
-        if (entry > q.level) {
-          q.isLevelBonus = false;
-          q.levelBonusStep = static_cast<int>(k) + 1;
-          q.nextLevel = entry;
-          q.noLevelBonus = false;
-          break;
-        }
-      }
-    }
-    if (q.isLevelBonus) {
-      win->bonusTextKey = "win_bonus_headline";
-      auto headline = engine::Text::create(makeUppercase(lang.get(win->bonusTextKey)), o.headlineFont, 32);
-      headline->x = 0;
-      headline->y = -30;
-      block->insert(headline);
-      const size_t step = static_cast<size_t>(q.levelBonusStep);
-      const LevelBonus row = step <= o.levelBonuses.size() ? o.levelBonuses[step - 1] : o.levelBonusStandard;
-      std::vector<engine::GroupPtr> icons;
-      // The counters rise now, before the block shows; silently: the overlay is the reward.
-      if (row.reveals > 0) {
-        icons.push_back(win->createBonusGroup("reveals", row.reveals));
-        db().changeReveals(row.reveals, true);
-      }
-      if (row.bombs > 0) {
-        icons.push_back(win->createBonusGroup("bombs", row.bombs));
-        db().changeBombs(row.bombs, true);
-      }
-      if (icons.size() == 1) {
-        icons[0]->x = -icons[0]->width() / 2;
-      } else if (icons.size() == 2) {
-        icons[0]->x = -4 - icons[0]->width();
-        icons[1]->x = 4;
-      }
-      for (auto& icon : icons) {
-        icon->y = 26;
-        block->insert(icon);
-      }
-    } else if (q.noLevelBonus) {
-      win->bonusTextKey = keyWith("wintext_long_", 1, 10);
-      if (auto text = wrappedBlock(lang.get(win->bonusTextKey))) block->insert(text);
+    const int left = bonus.levelsLeft(args.level);
+    std::string text;
+    if (left == 1) {
+      win->bonusTextKey = keyWith("win_coinbonus_noreward_oneleft_", 1, 3);
+      text = lang.get(win->bonusTextKey);
     } else {
-      const int left = q.nextLevel - q.level;
-      std::string text;
-      if (left == 1) {
-        win->bonusTextKey = keyWith("win_coinbonus_noreward_oneleft_", 1, 3);
-        text = lang.get(win->bonusTextKey);
-      } else {
-        win->bonusTextKey = keyWith("win_coinbonus_noreward_", 1, 5);
-        text = replaceAll(lang.get(win->bonusTextKey), "XNUMBERX", std::to_string(left));
-      }
-      if (auto t = wrappedBlock(text)) block->insert(t);
+      win->bonusTextKey = keyWith("win_coinbonus_noreward_", 1, 5);
+      text = replaceAll(lang.get(win->bonusTextKey), "XNUMBERX", std::to_string(left));
     }
+    if (auto t = wrappedBlock(text)) block->insert(t);
   }
   win->bonusBlock = holder(block, cx, kBonusY);
   win->bonusBlock->name = "win_bonus";
@@ -272,9 +233,7 @@ bool showWinGroup(QuestionScreen& q) {
     return w && !w->isRemoved() && w->nextButton->worldAlpha() > 0 && w->pressNext();
   });
 
-  q.winGroup = win;
-  q.insert(win);
-  return true;
+  return win;
 }
 
 }  // namespace glimora

@@ -1,7 +1,6 @@
 // The zoom control under the first picture: swaps the close-up for the wider picture.
 #include "engine/animation.h"
 #include "game/hints.h"
-#include "game/question_screen.h"
 #include "platform/services.h"
 #include "sound/t_sound.h"
 #include "store/t_db.h"
@@ -16,11 +15,11 @@ void ZoomControl::zoomOut(bool solved, bool restoring) {
   if (!q) return;
   if (solved) {
     // The check has already cleared the zoom flag.
-    if (auto& pic = q->pictures[2]) engine::tweenTo(pic, {.time = 400, .alpha = 1.0f});
+    if (auto pic = solvedPicture.lock()) engine::tweenTo(pic, {.time = 400, .alpha = 1.0f});
     return;
   }
-  db().unlock("zoomed_" + q->category);
-  auto& pic = q->pictures[1];
+  db().unlock("zoomed_" + category);
+  auto pic = widerPicture.lock();
   if (restoring) {
     if (pic) pic->alpha = 1;
     return;
@@ -29,10 +28,16 @@ void ZoomControl::zoomOut(bool solved, bool restoring) {
   if (pic) engine::tweenTo(pic, {.time = 500, .alpha = 1.0f});
 }
 
-std::shared_ptr<ZoomControl> createZoomControl(QuestionScreen& q) {
+std::shared_ptr<ZoomControl> createZoomControl(const std::string& category,
+                                               std::weak_ptr<engine::DisplayObject> screen,
+                                               std::weak_ptr<engine::DisplayObject> widerPicture,
+                                               std::weak_ptr<engine::DisplayObject> solvedPicture) {
   auto z = std::make_shared<ZoomControl>();
   z->name = "zoom";
-  z->screen = std::static_pointer_cast<QuestionScreen>(q.shared_from_this());
+  z->category = category;
+  z->screen = std::move(screen);
+  z->widerPicture = std::move(widerPicture);
+  z->solvedPicture = std::move(solvedPicture);
   z->insert(artOrPlate("images/hint_zoom.png", 170, 50, {60, 150, 220}));
   z->insert(hintLabel(lang.get("hints_zoomout"), 24, 120, 170.0f / 2 - 10));
   z->addTouchListener([w = std::weak_ptr(z)](const engine::TouchEvent& e) {

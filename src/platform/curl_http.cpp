@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/runtime.h"
-
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -45,7 +43,8 @@ struct FileCloser {
 
 }  // namespace
 
-CurlHttp::CurlHttp(fs::path documents, int workers) : documents_(std::move(documents)) {
+CurlHttp::CurlHttp(EventThread thread, fs::path documents, int workers)
+    : thread_(std::move(thread)), documents_(std::move(documents)) {
   initCurlOnce();
   if (workers < 1) workers = 1;
   for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
@@ -92,7 +91,7 @@ void CurlHttp::download(std::string url, std::string documentsName, HttpCallback
     HttpResponse res;
     res.error = "not a file of the documents folder: " + documentsName;
     spdlog::warn("http: {} failed: {}", url, res.error);
-    if (done) engine::runtime().post([done = std::move(done), res = std::move(res)] { done(res); });
+    if (done) thread_.post([done = std::move(done), res = std::move(res)] { done(res); });
     return;
   }
   Request r;
@@ -126,7 +125,7 @@ void CurlHttp::work() {
     HttpResponse res = perform(r);
     if (stopping_) return;  // shutting down: the game no longer listens
     if (!res.ok) spdlog::warn("http: {} failed: {}", r.url, res.error);
-    if (r.done) engine::runtime().post([done = std::move(r.done), res = std::move(res)] { done(res); });
+    if (r.done) thread_.post([done = std::move(r.done), res = std::move(res)] { done(res); });
   }
 }
 

@@ -1,5 +1,6 @@
 // HTTP on libcurl. Requests queue up for a small pool of worker threads; each completion is handed
-// to the event thread (engine::runtime().post) and runs in the next frame, never on a worker.
+// to the game's event thread (the EventThread it was made with) and runs in the next frame, never
+// on a worker.
 #pragma once
 
 #include <atomic>
@@ -16,8 +17,9 @@ namespace platform {
 
 class CurlHttp : public Http {
  public:
-  // `documents`: where download() puts its files. `workers`: requests that may run at once.
-  explicit CurlHttp(std::filesystem::path documents, int workers = 2);
+  // `thread`: where completions go. `documents`: where download() puts its files. `workers`:
+  // requests that may run at once.
+  CurlHttp(EventThread thread, std::filesystem::path documents, int workers = 2);
   // Stops the workers: running transfers are aborted, queued ones dropped; no completion runs after.
   ~CurlHttp() override;
 
@@ -44,6 +46,7 @@ class CurlHttp : public Http {
   void work();
   HttpResponse perform(Request& r);
 
+  EventThread thread_;
   std::filesystem::path documents_;
   std::atomic<long> connectMs_{10000}, totalMs_{30000};
   std::mutex mutex_;

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/runtime.h"
-
 namespace platform {
 
 // ---------------------------------------------------------------- http
@@ -118,7 +116,7 @@ void RecordingHttp::answer(size_t index, HttpResponse response) {
     response.body.clear();  // a download's content is in its file
   }
   if (auto done = std::move(callbacks_[index]))
-    engine::runtime().post([done = std::move(done), response = std::move(response)] { done(response); });
+    thread_.post([done = std::move(done), response = std::move(response)] { done(response); });
 }
 
 // ---------------------------------------------------------------- alerts
@@ -151,7 +149,7 @@ bool RecordingAlerts::close(int button) {
     if (button > static_cast<int>(std::max<size_t>(a.buttons.size(), 1))) return false;
     a.answered = true;
     if (auto done = std::move(callbacks_[i]))
-      engine::runtime().post([done = std::move(done), button] { done(button); });
+      thread_.post([done = std::move(done), button] { done(button); });
     return true;
   }
   return false;
@@ -228,7 +226,7 @@ std::optional<std::string> RecordingAudio::playing(int channel) const {
 void RecordingAudio::end(int channel, bool completed) {
   auto fn = std::move(channels_[channel - 1].onComplete);
   channels_[channel - 1] = {};
-  if (fn) engine::runtime().post([fn = std::move(fn), completed] { fn(completed); });
+  if (fn) thread_.post([fn = std::move(fn), completed] { fn(completed); });
 }
 
 // ---------------------------------------------------------------- device
@@ -249,7 +247,7 @@ void RecordingDevice::setIdleTimer(bool enabled) {
 }
 
 double RecordingDevice::systemTime() const {
-  return epoch + engine::runtime().now() / 1000.0;
+  return epoch + thread_.now() / 1000.0;
 }
 
 void RecordingDevice::fire(SystemEvent e) {

@@ -1,7 +1,7 @@
 // Recording doubles of the platform services, for tests and headless runs. They do nothing
 // outside the process: they remember every call, and a test answers requests, presses alert
-// buttons or finishes sounds by hand. Completions run on the event thread in the next frame
-// (engine::runtime().post), just as with the desktop services.
+// buttons or finishes sounds by hand. Completions are posted to the event thread they were made
+// with and run in the next frame, just as with the desktop services.
 #pragma once
 
 #include <deque>
@@ -27,7 +27,8 @@ class RecordingHttp : public Http {
   };
 
   // `files`: where downloads are written; nullptr = services().files at the time of the answer.
-  explicit RecordingHttp(Files* files = nullptr) : files_(files) {}
+  explicit RecordingHttp(EventThread thread, Files* files = nullptr)
+      : thread_(std::move(thread)), files_(files) {}
 
   void get(std::string url, HttpCallback done) override;
   void post(std::string url, std::map<std::string, std::string> headers, std::string body,
@@ -57,6 +58,7 @@ class RecordingHttp : public Http {
   void add(Request r, HttpCallback done);
   void answer(size_t index, HttpResponse response);
 
+  EventThread thread_;
   Files* files_;
   std::vector<Request> requests_;
   std::vector<HttpCallback> callbacks_;  // parallel to requests_
@@ -71,6 +73,7 @@ class RecordingAlerts : public Alerts {
     std::vector<std::string> buttons;
     bool answered = false;
   };
+  explicit RecordingAlerts(EventThread thread) : thread_(std::move(thread)) {}
   void show(std::string title, std::string message, std::vector<std::string> buttons,
             std::function<void(int)> done) override;
 
@@ -85,6 +88,7 @@ class RecordingAlerts : public Alerts {
 
  private:
   bool close(int button);
+  EventThread thread_;
   std::vector<Alert> alerts_;
   std::vector<std::function<void(int)>> callbacks_;
 };
@@ -114,7 +118,8 @@ class RecordingAudio : public Audio {
 
   // `files`: load() fails for paths missing from its resource folder; nullptr = services().files,
   // and when that is unset too every load succeeds.
-  explicit RecordingAudio(Files* files = nullptr) : files_(files) {}
+  explicit RecordingAudio(EventThread thread, Files* files = nullptr)
+      : thread_(std::move(thread)), files_(files) {}
 
   std::optional<SoundId> load(std::string_view resourcePath) override;
   int play(SoundId sound, PlayOptions opts = {}) override;
@@ -138,6 +143,7 @@ class RecordingAudio : public Audio {
   };
   void end(int channel, bool completed);
 
+  EventThread thread_;
   Files* files_;
   std::vector<std::string> paths_;  // index = SoundId - 1
   Channel channels_[kChannels];
@@ -145,6 +151,8 @@ class RecordingAudio : public Audio {
 
 class RecordingDevice : public Device {
  public:
+  // The clock of `thread` drives systemTime().
+  explicit RecordingDevice(EventThread thread) : thread_(std::move(thread)) {}
   std::string platformName() const override { return platform; }
   std::string model() const override { return modelName; }
   int pixelWidth() const override { return pixelW; }
@@ -160,7 +168,7 @@ class RecordingDevice : public Device {
   int badge() const override { return badgeNumber; }
   void setStatusBarHidden(bool hidden) override;
   void setIdleTimer(bool enabled) override;
-  // `epoch` plus the engine's clock, so that time moves with the test's advance().
+  // `epoch` plus the game's clock, so that time moves with the test's advance().
   double systemTime() const override;
   void onSystemEvent(std::function<void(SystemEvent)> handler) override { handler_ = std::move(handler); }
 
@@ -182,6 +190,7 @@ class RecordingDevice : public Device {
   std::vector<std::string> calls;  // "badge 0", "statusBar hidden", "idleTimer off", ...
 
  private:
+  EventThread thread_;
   std::function<void(SystemEvent)> handler_;
 };
 

@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/runtime.h"
-
 namespace platform {
 
 // ---------------------------------------------------------------- composers
@@ -54,7 +52,7 @@ bool RecordingComposers::answer(const std::string& action) {
     d.action = it != state.end() && it->second == ServiceState::Failing ? "cancelled" : action;
     spdlog::info("composer: {} closed as {}", d.kind, d.action);
     if (auto done = std::move(callbacks_[i]))
-      engine::runtime().post([done = std::move(done), a = d.action] { done(a); });
+      thread_.post([done = std::move(done), a = d.action] { done(a); });
     return true;
   }
   return false;
@@ -64,7 +62,7 @@ bool RecordingComposers::answer(const std::string& action) {
 
 void RecordingFacebook::deliver(FacebookEvent e) {
   if (!listener_) return;
-  engine::runtime().post([l = listener_, e = std::move(e)] { l(e); });
+  thread_.post([l = listener_, e = std::move(e)] { l(e); });
 }
 
 void RecordingFacebook::login(std::string appId, std::string permission, FacebookListener listener) {

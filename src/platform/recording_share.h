@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
 #include "platform/sharing.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ enum class ServiceState { Available, Unavailable, Failing };
 
 class RecordingComposers : public Composers {
  public:
+  explicit RecordingComposers(EventThread thread) : thread_(std::move(thread)) {}
   struct Draft {
     std::string kind{};  // "twitter", "sms", "email"
     std::string text{};  // the message, the SMS body or the mail body
@@ -45,12 +47,14 @@ class RecordingComposers : public Composers {
 
  private:
   bool add(Draft d, ComposerDone done);
+  EventThread thread_;
   std::vector<Draft> drafts_;
   std::vector<ComposerDone> callbacks_;
 };
 
 class RecordingFacebook : public Facebook {
  public:
+  explicit RecordingFacebook(EventThread thread) : thread_(std::move(thread)) {}
   struct Post {
     std::string path{};
     std::vector<GraphField> fields{};
@@ -74,6 +78,7 @@ class RecordingFacebook : public Facebook {
 
  private:
   void deliver(FacebookEvent e);
+  EventThread thread_;
   FacebookListener listener_;
 };
 

@@ -9,8 +9,6 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/runtime.h"
-
 namespace platform {
 namespace {
 
@@ -23,14 +21,26 @@ struct Slot {
 };
 std::array<Slot, SdlAudio::kChannels> slots;
 std::mutex slotsMutex;
+// Where completions go: the event thread of the open backend (SDL_mixer has one device per process).
+std::function<void(std::function<void()>)> postToGame;
 
 void deliver(std::function<void(bool)> fn, bool completed) {
-  if (fn) engine::runtime().post([fn = std::move(fn), completed] { fn(completed); });
+  if (!fn) return;
+  std::function<void(std::function<void()>)> post;
+  {
+    std::lock_guard lock(slotsMutex);
+    post = postToGame;
+  }
+  if (post) post([fn = std::move(fn), completed] { fn(completed); });
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::filesystem::path resources) : resources_(std::move(resources)) {
+SdlAudio::SdlAudio(EventThread thread, std::filesystem::path resources) : resources_(std::move(resources)) {
+  {
+    std::lock_guard lock(slotsMutex);
+    postToGame = std::move(thread.post);
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     spdlog::warn("audio: no audio device ({}); sounds stay silent", SDL_GetError());
     return;
@@ -53,6 +63,7 @@ SdlAudio::~SdlAudio() {
   {
     std::lock_guard lock(slotsMutex);
     for (auto& s : slots) s = {};
+    postToGame = nullptr;
   }
   for (Mix_Chunk* c : chunks_) Mix_FreeChunk(c);
   Mix_CloseAudio();

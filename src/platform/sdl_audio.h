@@ -1,5 +1,5 @@
 // Audio on the desktop: SDL_mixer with 32 channels, numbered 1..32 in the game (0 = any free one).
-// Sounds are loaded once per path. A channel's completion runs on the event thread; it receives
+// Sounds are loaded once per path. A channel's completion runs on the game's event thread; it receives
 // false when the sound was stopped or replaced rather than played to its end.
 #pragma once
 
@@ -20,7 +20,8 @@ class SdlAudio : public Audio {
 
   // `resources`: the folder that load() paths are relative to. When the audio device cannot be
   // opened, the backend stays silent: load() and play() report nothing.
-  explicit SdlAudio(std::filesystem::path resources);
+  // Completions are posted to `thread`.
+  SdlAudio(EventThread thread, std::filesystem::path resources);
   ~SdlAudio() override;
 
   bool isOpen() const { return open_; }

@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "engine/runtime.h"
-
 namespace platform {
 namespace {
 
@@ -41,7 +39,8 @@ std::string languageOfLocale(std::string_view locale) {
   return code;
 }
 
-SdlDevice::SdlDevice(DeviceOptions opts) : opts_(std::move(opts)) {
+SdlDevice::SdlDevice(EventThread thread, DeviceOptions opts)
+    : thread_(std::move(thread)), opts_(std::move(opts)) {
   if (opts_.pixelWidth <= 0 || opts_.pixelHeight <= 0) {
     spdlog::warn("device: bad pixel size {}x{}, using 640x1136", opts_.pixelWidth, opts_.pixelHeight);
     opts_.pixelWidth = 640;
@@ -71,11 +70,11 @@ std::string SdlDevice::model() const {
 
 // In double precision: the game compares the pixel width worked back from this with exact numbers.
 double SdlDevice::contentScaleX() const {
-  return static_cast<double>(engine::kContentWidth) / opts_.pixelWidth;
+  return opts_.contentWidth / opts_.pixelWidth;
 }
 
 double SdlDevice::contentScaleY() const {
-  return static_cast<double>(engine::kContentHeight) / opts_.pixelHeight;
+  return opts_.contentHeight / opts_.pixelHeight;
 }
 
 void SdlDevice::setStatusBarHidden(bool hidden) {
@@ -90,7 +89,7 @@ void SdlDevice::setIdleTimer(bool enabled) {
 }
 
 double SdlDevice::systemTime() const {
-  if (opts_.epoch) return *opts_.epoch + engine::runtime().now() / 1000.0;
+  if (opts_.epoch) return *opts_.epoch + thread_.now() / 1000.0;
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }

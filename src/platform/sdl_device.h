@@ -19,8 +19,10 @@ struct DeviceOptions {
   bool simulator = false;
   std::string locale;  // e.g. "de" or "de_DE"; empty: the system's languages
   std::vector<std::string> launchArgs;
-  // Headless runs: the system clock starts at this many seconds and follows the engine's clock.
+  // Headless runs: the system clock starts at this many seconds and follows the game's clock.
   std::optional<double> epoch;
+  // The game's content size in units; the content is stretched over the pixels.
+  double contentWidth = 320, contentHeight = 568;
 };
 
 // The two-letter language of a locale name: "de_DE.UTF-8" -> "de", "pt-BR" -> "pt"; "" for "C",
@@ -29,7 +31,8 @@ std::string languageOfLocale(std::string_view locale);
 
 class SdlDevice : public Device {
  public:
-  explicit SdlDevice(DeviceOptions opts = {});
+  // `thread`: its clock drives systemTime() in headless runs.
+  explicit SdlDevice(EventThread thread, DeviceOptions opts = {});
 
   std::string platformName() const override;
   std::string model() const override;
@@ -53,6 +56,7 @@ class SdlDevice : public Device {
   void fire(SystemEvent e);
 
  private:
+  EventThread thread_;
   DeviceOptions opts_;
   std::string preferred_, locale_;
   int badge_ = 0;

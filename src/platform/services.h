@@ -17,6 +17,15 @@
 
 namespace platform {
 
+// ---------------------------------------------------------------- the event thread
+// How a service reaches the game's one event thread, handed in by the application when the
+// service is made: `post` queues work for the next frame (from any thread), `now` reads the
+// game's clock in milliseconds (virtual in headless runs and tests).
+struct EventThread {
+  std::function<void(std::function<void()>)> post;
+  std::function<double()> now;
+};
+
 // ---------------------------------------------------------------- files
 // Resource: assets/ (images/, sound/, content/, fonts/, ...); Data: data/ (content and text tables).
 enum class Dir { Resource, Data, Documents, Temporary };

@@ -1,10 +1,7 @@
 #include "screens/pending_actions.h"
 
-#include "game/hint_menu.h"
-
 namespace glimora {
 
-void showHintMenu(const std::string&) {}
 void createSettingsMenu() {}
 void createInfoMenu() {}
 void closeHintMenu() {}

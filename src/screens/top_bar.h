@@ -8,10 +8,11 @@
 #include <string>
 
 #include "engine/display.h"
+#include "shell/globals.h"
 
 namespace glimora {
 
-class TopBar : public engine::Group {
+class TopBar : public engine::Group, public BarControl {
  public:
   std::string currentMode;  // "mainmenu" or "quiz"
   engine::ObjectPtr plate;
@@ -31,6 +32,7 @@ class TopBar : public engine::Group {
   // The panel closed: the icon the mode calls for comes back.
   void hideCloseButton();
   void setMode(const std::string& mode);
+  void setBarMode(const std::string& mode) override { setMode(mode); }
   // The left slot's working icon, as Escape on the desktop: close while a panel is open, back in
   // a category. False when it did nothing.
   bool pressLeftIcon();

@@ -1,5 +1,6 @@
 // The run's globals: screen metrics, device flags and display layers. Set by start-up
-// (t_includes) and dropped by shutDown(), so a test can start the game again in the same process.
+// (t_includes) and dropped by shutDown() (app/startup.h), so a test can start the game again in
+// the same process.
 #pragma once
 
 #include <memory>
@@ -19,11 +20,24 @@ extern bool isIpad;
 extern bool isTall;
 extern std::vector<std::string> launchArgs;
 
+// What the game below the screens may ask of the top bar; the screens' bar implements it.
+class BarControl {
+ public:
+  virtual ~BarControl() = default;
+  // "mainmenu" or "quiz": the left slot shows the icon the mode calls for.
+  virtual void setBarMode(const std::string& mode) = 0;
+};
+
 // The main group: holds the main menu or the category session; `bar` lies in tg.
 struct MainGroup : engine::Group {
   engine::GroupPtr bar;   // top bar (placed in tg)
   engine::GroupPtr main;  // main menu
   engine::GroupPtr cat;   // category session
+
+  // Switches the bar's mode; nothing while there is no bar.
+  void setBarMode(const std::string& mode) const {
+    if (auto* control = dynamic_cast<BarControl*>(bar.get())) control->setBarMode(mode);
+  }
 };
 
 extern engine::GroupPtr sg;  // screen layer: mg, and the open info panel as `sgInfo`
@@ -31,8 +45,5 @@ extern engine::GroupPtr pg;  // pop-up layer: the hint menu
 extern engine::GroupPtr tg;  // top layer: the top bar
 extern engine::GroupPtr sgInfo;
 extern std::shared_ptr<MainGroup> mg;
-
-// Tears every global down (options, db, propertyBag, texts, layers, timers).
-void shutDown();
 
 }  // namespace glimora

@@ -10,8 +10,8 @@
 #include "platform/services.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "shell/random.h"
 #include "store/property.h"
-#include "ui/messages.h"
 
 namespace glimora {
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
+#include "shell/current_language.h"
 #include "shell/options.h"
+#include "shell/tracking.h"
 #include "store/db_settings.h"
-#include "texts/t_texts.h"
-#include "ui/t_general.h"
 
 namespace glimora {
 

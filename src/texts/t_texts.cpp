@@ -11,9 +11,7 @@
 namespace glimora {
 
 const std::vector<std::string> languageList{"en", "de", "es", "fr", "nl", "no", "da", "sv"};
-const std::string defaultLanguage = "en";
 std::map<std::string, TextTable, std::less<>> languages;
-std::string language = defaultLanguage;
 const Lang lang;
 
 std::string Lang::get(std::string_view key) const {

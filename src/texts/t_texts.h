@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "shell/current_language.h"
 
 namespace glimora {
 
@@ -16,11 +17,8 @@ using TextTable = std::map<std::string, std::string, std::less<>>;
 
 // The codes the game offers, in the order of the flags in the language picker.
 extern const std::vector<std::string> languageList;
-extern const std::string defaultLanguage;  // "en"
 // Language code -> its text table.
 extern std::map<std::string, TextTable, std::less<>> languages;
-// The current language code; changes only through lang.set.
-extern std::string language;
 
 struct Lang {
   // The text of `key` in the current language; the key itself when that language lacks it (there

@@ -1,5 +1,6 @@
 #include "ui/buttons.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/runtime.h"
@@ -70,6 +71,13 @@ bool touchPop(const engine::TouchEvent& event, float depth, const std::function<
       break;
   }
   return true;
+}
+
+engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback) {
+  if (auto image = engine::Image::create(path, width, height)) return image;
+  auto plate = engine::Rect::create(width, height, std::min(width, height) / 8);
+  plate->setFillColor(fallback);
+  return plate;
 }
 
 std::optional<PressState> pressState(const engine::DisplayObject* obj) {

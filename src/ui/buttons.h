@@ -51,6 +51,10 @@ struct TextButtonParams {
 // A plain, half-faded black text centred on the group's origin.
 engine::GroupPtr createTextButton(const TextButtonParams& p = {});
 
+// The picture at `path`, or a plain plate of `fallback` colour of the same size while the art is
+// missing, so that layout and touches stay the same either way.
+engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback);
+
 // ---------------------------------------------------------------- pops and fades
 // Pops the object in from 0.2 of its size (800 ms, elastic). With a delay the pop waits on the
 // named-timer pool, so cancelling the pool drops it; an object removed meanwhile is left alone.

@@ -2,101 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include <charconv>
-#include <cmath>
-#include <ctime>
-#include <fstream>
-
 #include "shell/options.h"
 #include "texts/t_texts.h"
 
 namespace glimora {
-
-// ---------------------------------------------------------------- analytics
-
-std::string numberText(long long n) {
-  return std::to_string(n);
-}
-
-std::string numberText(double n) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
-}
-
-bool trackEvent(std::string_view name, std::string_view category) {
-  if (name.empty()) return false;
-  std::string event(category.empty() ? std::string_view("misc") : category);
-  event += '_';
-  event += name;
-  auto& s = platform::services();
-  bool simulator = s.device && s.device->isSimulator();
-  if (!s.analytics || !options().releaseBuild || simulator)
-    spdlog::info("event: {}", event);
-  else
-    s.analytics->logEvent(event);
-  return true;
-}
-
-// ---------------------------------------------------------------- files and JSON
-
-std::optional<std::string> jsonFile(std::string_view name, platform::Dir dir) {
-  auto* files = platform::services().files;
-  if (!files) return std::nullopt;
-  return files->readWhole(name, dir);
-}
-
-std::optional<nlohmann::json> getJson(std::string_view fileOrText, bool isText) {
-  std::optional<std::string> text;
-  if (isText)
-    text = std::string(fileOrText);
-  else
-    text = jsonFile(fileOrText);
-  if (text) {
-    try {
-      auto value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-      if (!value.is_discarded()) {
-        spdlog::info("Parsed JSON correctly!");
-        return value;
-      }
-    } catch (const std::exception&) {
-      // falls through to the console line below
-    }
-  }
-  spdlog::info("Error parsing JSON");
-  return std::nullopt;
-}
-
-bool checkIfFileExists(std::string_view name, platform::Dir dir) {
-  bool ok = false;
-  if (auto* files = platform::services().files) {
-    // An empty name opens the directory itself, which counts as there.
-    std::ifstream in(files->path(name, dir));
-    ok = in.is_open();
-  }
-  trackEvent(ok ? "FileExists" : "FileDoesNOTExist", "filehandling");
-  return ok;
-}
-
-// ---------------------------------------------------------------- randomness
-
-std::mt19937& randomGenerator() {
-  static std::mt19937 gen(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-  return gen;
-}
-
-int randomInt(int lo, int hi) {
-  if (hi < lo) std::swap(lo, hi);
-  std::uniform_int_distribution<int> pick(lo, hi);
-  return pick(randomGenerator());
-}
-
-long long wholeSecondsNow() {
-  if (auto* device = platform::services().device)
-    return static_cast<long long>(std::floor(device->systemTime()));
-  return static_cast<long long>(std::time(nullptr));
-}
 
 // ---------------------------------------------------------------- share texts
 

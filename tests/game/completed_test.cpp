@@ -53,8 +53,8 @@ TEST_F(CompletedTest, RestartPressedTwiceShowsWordOneOnceAndKeepsTheCompletedSco
   EXPECT_EQ(eventCount("game_newQuestion") - questions, 1);
   EXPECT_EQ(eventCount("game_categoryReset"), 1);
   ASSERT_TRUE(question());
-  EXPECT_EQ(question()->number, 1);
-  EXPECT_TRUE(question()->categoryIsComplete);
+  EXPECT_EQ(question()->number(), 1);
+  EXPECT_TRUE(question()->categoryIsComplete());
   EXPECT_TRUE(c->isRemoved());
   EXPECT_EQ(db().getScore("arcade"), 1);
   EXPECT_EQ(db().getCompletedScore("arcade"), 300);

@@ -8,7 +8,7 @@ namespace {
 class HintRefreshTest : public GameFixture {
  protected:
   std::string label(const std::string& type) {
-    return joinedTexts(question()->hg->hintButtons.at(type)->label);
+    return joinedTexts(question()->hg()->hintButtons.at(type)->label);
   }
 };
 
@@ -18,7 +18,7 @@ TEST_F(HintRefreshTest, LevelBonusShowsOnTheRevealLabelUnderTheWinOverlay) {
   db().updateCompletedScore("arcade", 10, true);
   play();
   skipTutorial();
-  ASSERT_EQ(question()->number, 10);
+  ASSERT_EQ(question()->number(), 10);
   EXPECT_NE(label("reveal").find("3"), std::string::npos) << label("reveal");
   solve();
   ASSERT_TRUE(winOverlay());

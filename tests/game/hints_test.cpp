@@ -9,7 +9,7 @@ namespace {
 using HintsTest = QuestionFixture;
 
 HintButton& button(QuestionScreen& q, const std::string& type) {
-  return *q.hg->hintButtons.at(type);
+  return *q.hg()->hintButtons.at(type);
 }
 
 std::string labelText(HintButton& b) {
@@ -20,7 +20,7 @@ std::string labelText(HintButton& b) {
 
 int visibleWrong(QuestionScreen& q) {
   int n = 0;
-  for (auto& t : q.kb->tiles)
+  for (auto& t : q.kb()->tiles)
     if (!t->isCorrect && t->isVisible) ++n;
   return n;
 }
@@ -42,7 +42,7 @@ TEST_F(HintsTest, ButtonsStandInRuleOrderWithTheirLabels) {
 
 TEST_F(HintsTest, TwoBombsAgainstFiveWrongTiles) {
   open(8);  // "adventure": 9 letters and 5 fillers
-  ASSERT_EQ(q->kb->wrongLetters.size(), 5u);
+  ASSERT_EQ(q->wrongLetters().size(), 5u);
   ASSERT_EQ(db().getBombs(), 2);
   auto& bomb = button(*q, "bomb");
   tap(bomb);
@@ -56,12 +56,12 @@ TEST_F(HintsTest, TwoBombsAgainstFiveWrongTiles) {
   EXPECT_FALSE(bomb.isVisible) << "nothing left to remove";
   EXPECT_EQ(played("bomb_letter"), 2);
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_bomb"), 2);
-  for (auto& t : q->kb->correctTiles) EXPECT_TRUE(t->isVisible) << "a bomb never touches a right letter";
+  for (auto& t : q->correctTiles()) EXPECT_TRUE(t->isVisible) << "a bomb never touches a right letter";
 }
 
 TEST_F(HintsTest, BombWithNoWrongTileLeftSpendsNothing) {
   open(2);  // "accountability": 14 letters, no filler on the keyboard
-  ASSERT_TRUE(q->kb->wrongLetters.empty());
+  ASSERT_TRUE(q->wrongLetters().empty());
   auto& bomb = button(*q, "bomb");
   tap(bomb);
   EXPECT_EQ(db().getBombs(), 2);
@@ -75,15 +75,15 @@ TEST_F(HintsTest, BombWithNoWrongTileLeftSpendsNothing) {
 TEST_F(HintsTest, BombTakesAPlacedWrongTileOffTheBoardForGood) {
   open(1);  // "tiger"
   typeTiles("tigeq");
-  ASSERT_EQ(q->canAddLetters, false);
-  auto wrongTile = q->wc->letters[4]->childTile->originalTile.lock();
-  takeNext(q->kb->wrongLetters, std::static_pointer_cast<KeyTile>(wrongTile));
+  ASSERT_EQ(q->canAddLetters(), false);
+  auto wrongTile = q->wc()->letters[4]->childTile->originalTile.lock();
+  takeNext(q->wrongLetters(), std::static_pointer_cast<KeyTile>(wrongTile));
   tap(button(*q, "bomb"));
   EXPECT_EQ(board(), "tige_");
   EXPECT_FALSE(wrongTile->isVisible) << "the letter is out of play";
-  EXPECT_EQ(q->canAddLetters, true);
+  EXPECT_EQ(q->canAddLetters(), true);
   typeTiles("r");
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
 }
 
 TEST_F(HintsTest, EmptyCounterOpensTheHintMenuAndSpendsNothing) {
@@ -101,14 +101,14 @@ TEST_F(HintsTest, EmptyCounterOpensTheHintMenuAndSpendsNothing) {
 TEST_F(HintsTest, RevealFillsTheLeftmostUnrevealedPositionOfItsLetter) {
   open(5);  // "apple"
   typeTiles("ap");
-  auto playersP = std::static_pointer_cast<KeyTile>(q->wc->letters[1]->childTile->originalTile.lock());
+  auto playersP = std::static_pointer_cast<KeyTile>(q->wc()->letters[1]->childTile->originalTile.lock());
   std::shared_ptr<KeyTile> otherP;
-  for (auto& t : q->kb->correctTiles)
+  for (auto& t : q->correctTiles())
     if (t->value == "p" && t != playersP) otherP = t;
   ASSERT_TRUE(otherP);
-  takeNext(q->kb->correctTiles, otherP);
+  takeNext(q->correctTiles(), otherP);
   tap(button(*q, "reveal"));
-  auto& second = q->wc->letters[1];
+  auto& second = q->wc()->letters[1];
   ASSERT_TRUE(second->childTile);
   EXPECT_TRUE(second->childTile->fixed);
   EXPECT_EQ(second->childTile->originalTile.lock(), otherP);
@@ -117,7 +117,7 @@ TEST_F(HintsTest, RevealFillsTheLeftmostUnrevealedPositionOfItsLetter) {
   EXPECT_EQ(played("reveal_letter"), 1);
 
   // The next p reveal goes to the third position.
-  takeNext(q->kb->correctTiles, playersP);
+  takeNext(q->correctTiles(), playersP);
   revealAction(*q);
   EXPECT_EQ(board(), "app__");
 }
@@ -126,12 +126,12 @@ TEST_F(HintsTest, RevealMovesATileFromAWrongPositionToItsOwn) {
   open(1);  // "tiger"
   typeTiles("g");
   EXPECT_EQ(board(), "g____");
-  auto g = q->wc->letters[0]->childTile->originalTile.lock();
-  takeNext(q->kb->correctTiles, std::static_pointer_cast<KeyTile>(g));
+  auto g = q->wc()->letters[0]->childTile->originalTile.lock();
+  takeNext(q->correctTiles(), std::static_pointer_cast<KeyTile>(g));
   tap(button(*q, "reveal"));
   EXPECT_EQ(board(), "__g__");
   EXPECT_FALSE(g->isVisible);
-  EXPECT_EQ(q->wc->letters[2]->childTile->originalTile.lock(), g);
+  EXPECT_EQ(q->wc()->letters[2]->childTile->originalTile.lock(), g);
 }
 
 TEST_F(HintsTest, LastRevealHidesTheButtonAndSolvesTheWord) {
@@ -139,10 +139,10 @@ TEST_F(HintsTest, LastRevealHidesTheButtonAndSolvesTheWord) {
   open(1);
   auto& reveal = button(*q, "reveal");
   for (int i = 0; i < 4; ++i) tap(reveal);
-  EXPECT_FALSE(q->isSolved);
+  EXPECT_FALSE(q->isSolved());
   EXPECT_TRUE(reveal.isVisible);
   tap(reveal);
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
   EXPECT_FALSE(reveal.isVisible);
   EXPECT_EQ(db().getReveals(), 13 - 5);
 }
@@ -153,7 +153,7 @@ TEST_F(HintsTest, SkipKeyOnAPartlyWrongBoardEndsSolved) {
   const int wrongBefore = played("wrong_word");
   const int reveals = db().getReveals();
   tap(button(*q, "key"));
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
   EXPECT_EQ(board(), "tiger");
   EXPECT_GT(played("wrong_word"), wrongBefore) << "full wrong boards on the way give their feedback";
   EXPECT_FALSE(button(*q, "key").isVisible);
@@ -168,54 +168,54 @@ TEST_F(HintsTest, SkipKeyOnAPartlyWrongBoardEndsSolved) {
 
 TEST_F(HintsTest, ZoomExplainsItselfOncePerInstallation) {
   open(1);
-  tap(*q->z);
+  tap(*q->z());
   ASSERT_TRUE(alerts.open());
   EXPECT_EQ(alerts.open()->buttons, std::vector<std::string>{"Show me"});
-  EXPECT_FLOAT_EQ(q->pictures[1]->alpha, 0.0f) << "nothing happens before the alert's button";
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 0.0f) << "nothing happens before the alert's button";
   ASSERT_TRUE(alerts.press(1));
   frame();
-  EXPECT_FALSE(q->z->isVisible);
+  EXPECT_FALSE(q->z()->isVisible);
   EXPECT_EQ(played("bomb_letter"), 1);
   advance(500);
-  EXPECT_FLOAT_EQ(q->pictures[1]->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 1.0f);
   EXPECT_TRUE(db().isUnlocked("zoom_pressed"));
 
   open(2);  // a fresh level zooms at the first press
-  ASSERT_FALSE(q->z->isVisible) << "the level before was left zoomed and never solved";
+  ASSERT_FALSE(q->z()->isVisible) << "the level before was left zoomed and never solved";
   db().lock("zoomed_arcade");
   open(2);
-  tap(*q->z);
+  tap(*q->z());
   EXPECT_EQ(alerts.alerts().size(), 1u);
-  EXPECT_FALSE(q->z->isVisible);
+  EXPECT_FALSE(q->z()->isVisible);
 }
 
 TEST_F(HintsTest, ADismissedZoomExplanationNeitherZoomsNorCountsAsRead) {
   open(1);
-  tap(*q->z);
+  tap(*q->z());
   ASSERT_TRUE(alerts.dismiss());
   frame();
   advance(500);
-  EXPECT_TRUE(q->z->isVisible);
-  EXPECT_FLOAT_EQ(q->pictures[1]->alpha, 0.0f);
+  EXPECT_TRUE(q->z()->isVisible);
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 0.0f);
   EXPECT_FALSE(db().isUnlocked("zoom_pressed"));
-  tap(*q->z);
+  tap(*q->z());
   EXPECT_TRUE(alerts.open()) << "it explains itself again next time";
 }
 
 TEST_F(HintsTest, ZoomedLevelComesBackZoomedWithoutSoundUntilSolved) {
   db().unlock("zoom_pressed");
   open(1);
-  tap(*q->z);
+  tap(*q->z());
   advance(500);
   const int sounds = played("bomb_letter");
   open(1);
-  EXPECT_FLOAT_EQ(q->pictures[1]->alpha, 1.0f) << "picture 2 at once";
-  EXPECT_FALSE(q->z->isVisible);
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 1.0f) << "picture 2 at once";
+  EXPECT_FALSE(q->z()->isVisible);
   EXPECT_EQ(played("bomb_letter"), sounds);
   typeTiles("tiger");
   open(2);
-  EXPECT_FLOAT_EQ(q->pictures[1]->alpha, 0.0f);
-  EXPECT_TRUE(q->z->isVisible);
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 0.0f);
+  EXPECT_TRUE(q->z()->isVisible);
 }
 
 TEST_F(HintsTest, AttentionTimerPopsTheButtonsAndCancelsItselfUnderTheMainMenu) {

@@ -58,7 +58,7 @@ TEST_F(PurchasePopupTest, SilentGainsAndSpendingShowNothing) {
 
 TEST_F(PurchasePopupTest, TheSkipKeyShowsItsOwnCaptionAndNoAmount) {
   open(1);
-  tap(*q->hg->hintButtons.at("key"));
+  tap(*q->hg()->hintButtons.at("key"));
   auto popup = popupOnStage();
   ASSERT_TRUE(popup);
   EXPECT_TRUE(hasChild(popup, "purchased_key"));

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
 #include "content/catalogue.h"
 #include "engine/runtime.h"
 #include "game/question_screen.h"
 #include "platform/sdl_files.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 #include "store/t_db.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
@@ -89,7 +89,7 @@ class QuestionFixture : public ServicesFixture {
 
   // The first keyboard tile in layout order with this character that is still on the keyboard.
   std::shared_ptr<KeyTile> keyTile(const std::string& value) {
-    for (auto& t : q->kb->tiles)
+    for (auto& t : q->kb()->tiles)
       if (t->value == value && !t->isHidden) return t;
     ADD_FAILURE() << "no free keyboard tile " << value;
     return nullptr;
@@ -102,7 +102,7 @@ class QuestionFixture : public ServicesFixture {
   // The board as text: each position's placed character, "_" for an empty one.
   std::string board() {
     std::string s;
-    for (auto& p : q->wc->letters) s += p->isEmpty ? "_" : p->tileValue;
+    for (auto& p : q->wc()->letters) s += p->isEmpty ? "_" : p->tileValue;
     return s;
   }
   // Whether the verdict text `text` is on the screen.
@@ -121,11 +121,10 @@ class QuestionFixture : public ServicesFixture {
     }));
   }
   // Moves a tile to the back of a hint list, so that it is the one the next hint takes.
-  static void takeNext(std::vector<std::shared_ptr<KeyTile>>& list, const std::shared_ptr<KeyTile>& tile) {
+  void takeNext(const std::vector<std::shared_ptr<KeyTile>>& list, const std::shared_ptr<KeyTile>& tile) {
     auto it = std::find(list.begin(), list.end(), tile);
     ASSERT_NE(it, list.end());
-    list.erase(it);
-    list.push_back(tile);
+    q->puzzle().putNext(tile->index - 1);
   }
 
   std::shared_ptr<QuestionScreen> q;

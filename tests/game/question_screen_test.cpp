@@ -35,16 +35,16 @@ TEST_F(QuestionScreenTest, KeyboardTakesTheWordAndFillsUpWithFillerLetters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyboard);
     open(c.level);
-    ASSERT_EQ(q->kb->tiles.size(), 14u);
-    EXPECT_EQ(asSet(q->kb->tiles), charsOf(c.keyboard));
-    EXPECT_EQ(asSet(q->kb->correctTiles), charsOf(c.correct));
-    EXPECT_EQ(q->kb->correctTiles.size() + q->kb->wrongLetters.size(), 14u);
-    for (auto& t : q->kb->correctTiles) EXPECT_TRUE(t->isCorrect);
+    ASSERT_EQ(q->kb()->tiles.size(), 14u);
+    EXPECT_EQ(asSet(q->kb()->tiles), charsOf(c.keyboard));
+    EXPECT_EQ(asSet(q->correctTiles()), charsOf(c.correct));
+    EXPECT_EQ(q->correctTiles().size() + q->wrongLetters().size(), 14u);
+    for (auto& t : q->correctTiles()) EXPECT_TRUE(t->isCorrect);
   }
   // Of the three p tiles of "apple" the first two in layout order are the correct ones.
   open(5);
   std::vector<bool> pCorrect;
-  for (auto& t : q->kb->tiles)
+  for (auto& t : q->kb()->tiles)
     if (t->value == "p") pCorrect.push_back(t->isCorrect);
   EXPECT_EQ(pCorrect, (std::vector<bool>{true, true, false}));
 }
@@ -52,14 +52,14 @@ TEST_F(QuestionScreenTest, KeyboardTakesTheWordAndFillsUpWithFillerLetters) {
 TEST_F(QuestionScreenTest, NeverTypedCharactersArePreFilledAndCountForTheCheck) {
   open(3);  // "ice cream"
   EXPECT_EQ(board(), "___ _____");
-  auto& gap = q->wc->letters[3];
+  auto& gap = q->wc()->letters[3];
   EXPECT_FALSE(gap->isVisible);
   ASSERT_TRUE(gap->childTile);
   EXPECT_FALSE(gap->childTile->worldVisible()) << "a space shows no tile";
 
   open(4);  // "t-shirt"
   EXPECT_EQ(board(), "_-_____");
-  auto hyphen = q->wc->letters[1]->childTile;
+  auto hyphen = q->wc()->letters[1]->childTile;
   ASSERT_TRUE(hyphen);
   EXPECT_TRUE(hyphen->fixed);
   EXPECT_TRUE(hyphen->worldVisible()) << "the hyphen shows on an orange tile";
@@ -67,16 +67,16 @@ TEST_F(QuestionScreenTest, NeverTypedCharactersArePreFilledAndCountForTheCheck) 
   EXPECT_EQ(board(), "_-_____") << "a fixed tile cannot be taken back";
   typeTiles("tshirt");
   EXPECT_EQ(board(), "t-shirt");
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
 }
 
 TEST_F(QuestionScreenTest, BoardRowShrinksToTheScreenButNeverGrows) {
   open(2);  // 14 positions of 36 units would be 504 wide
-  EXPECT_NEAR(q->wc->worldBounds().width(), 288, 1);
-  auto last = q->wc->letters.back()->worldBounds();
+  EXPECT_NEAR(q->wc()->worldBounds().width(), 288, 1);
+  auto last = q->wc()->letters.back()->worldBounds();
   EXPECT_LE(last.xMax, 160 + 144 + 1);
   open(1);
-  EXPECT_FLOAT_EQ(q->wc->rowScale, 1.0f);
+  EXPECT_FLOAT_EQ(q->wc()->rowScale, 1.0f);
 }
 
 TEST_F(QuestionScreenTest, TypingFillsTheLeftmostEmptyPositionAndTakingBackReturnsTheTile) {
@@ -88,7 +88,7 @@ TEST_F(QuestionScreenTest, TypingFillsTheLeftmostEmptyPositionAndTakingBackRetur
   EXPECT_FALSE(t->isVisible);
   EXPECT_EQ(played("tile_pressed"), 3);
 
-  tap(*q->wc->letters[0]->childTile);
+  tap(*q->wc()->letters[0]->childTile);
   EXPECT_EQ(board(), "_ig__");
   EXPECT_EQ(played("tileback"), 1);
   EXPECT_TRUE(t->isVisible);
@@ -107,13 +107,13 @@ TEST_F(QuestionScreenTest, WrongFullBoardFlashesRedAndBlocksTypingUntilATileLeav
   open(1);  // "tiger"
   typeTiles("tiqer");
   EXPECT_EQ(board(), "tiqer");
-  EXPECT_EQ(q->canAddLetters, false);
-  EXPECT_TRUE(q->canPressButtons);
+  EXPECT_EQ(q->canAddLetters(), false);
+  EXPECT_TRUE(q->canPressButtons());
   EXPECT_EQ(played("wrong_word"), 1);
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "game_wrongWord"), 1);
   advance(50);
   EXPECT_TRUE(findVerdict("Wrong!"));
-  EXPECT_GT(q->wc->letters[0]->childTile->red->alpha, 0.0f);
+  EXPECT_GT(q->wc()->letters[0]->childTile->red->alpha, 0.0f);
 
   auto g = keyTile("g");
   tap(*g);
@@ -122,11 +122,11 @@ TEST_F(QuestionScreenTest, WrongFullBoardFlashesRedAndBlocksTypingUntilATileLeav
   key("G", "g");
   EXPECT_EQ(board(), "tiqer") << "so is the desktop keyboard";
 
-  tap(*q->wc->letters[2]->childTile);
+  tap(*q->wc()->letters[2]->childTile);
   EXPECT_EQ(board(), "ti_er");
   tap(*g);
   EXPECT_EQ(board(), "tiger") << "exactly the freed position";
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
   advance(1000);
   EXPECT_FALSE(findVerdict("Wrong!")) << "the verdict is gone after 800 ms";
 }
@@ -134,7 +134,7 @@ TEST_F(QuestionScreenTest, WrongFullBoardFlashesRedAndBlocksTypingUntilATileLeav
 TEST_F(QuestionScreenTest, RightLettersInAnotherOrderAreWrong) {
   open(1);
   typeTiles("tigre");
-  EXPECT_FALSE(q->isSolved);
+  EXPECT_FALSE(q->isSolved());
   EXPECT_EQ(played("wrong_word"), 1);
 }
 
@@ -145,8 +145,8 @@ TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40
   EXPECT_EQ(db().getScore("arcade"), 1);
   typeTiles("t");
   const double solvedAt = engine::runtime().now();
-  EXPECT_TRUE(q->isSolved);
-  EXPECT_FALSE(q->canPressButtons);
+  EXPECT_TRUE(q->isSolved());
+  EXPECT_FALSE(q->canPressButtons());
   EXPECT_EQ(db().getScore("arcade"), 7);
   EXPECT_EQ(db().getCompletedScore("arcade"), 7);
   EXPECT_FALSE(db().isUnlocked("zoomed_arcade"));
@@ -154,14 +154,14 @@ TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40
 
   // Position i's green overlay comes up from 40 i - 1 ms, and goes from 40 n + 40 i - 1 ms.
   advance(60);
-  EXPECT_GT(q->wc->letters[0]->childTile->green->alpha, 0.0f);
-  EXPECT_FLOAT_EQ(q->wc->letters[5]->childTile->green->alpha, 0.0f);
+  EXPECT_GT(q->wc()->letters[0]->childTile->green->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(q->wc()->letters[5]->childTile->green->alpha, 0.0f);
   advance(320 - 60);
-  EXPECT_FLOAT_EQ(q->wc->letters[5]->childTile->green->alpha, 1.0f);
-  EXPECT_FALSE(q->z->isVisible);
+  EXPECT_FLOAT_EQ(q->wc()->letters[5]->childTile->green->alpha, 1.0f);
+  EXPECT_FALSE(q->z()->isVisible);
   advance(600 - 320);
-  EXPECT_FLOAT_EQ(q->pictures[2]->alpha, 1.0f) << "picture 3 has faded in over 400 ms";
-  for (auto& p : q->wc->letters) EXPECT_FLOAT_EQ(p->childTile->green->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(q->pictures()[2]->alpha, 1.0f) << "picture 3 has faded in over 400 ms";
+  for (auto& p : q->wc()->letters) EXPECT_FLOAT_EQ(p->childTile->green->alpha, 0.0f);
 
   advance(1039 - 600);
   EXPECT_LT(winCalledAt, 0) << "not before 1040 ms";
@@ -173,13 +173,13 @@ TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40
 TEST_F(QuestionScreenTest, EveryInputIsIgnoredAfterAWin) {
   open(1);
   typeTiles("tiger");
-  ASSERT_TRUE(q->isSolved);
+  ASSERT_TRUE(q->isSolved());
   const int bombs = db().getBombs(), reveals = db().getReveals();
   const size_t sounds = audio.log.size();
-  for (auto& t : q->kb->tiles)
+  for (auto& t : q->kb()->tiles)
     if (t->isVisible) tap(*t);
-  tap(*q->wc->letters[4]->childTile);
-  for (auto& [type, button] : q->hg->hintButtons) tap(*button);
+  tap(*q->wc()->letters[4]->childTile);
+  for (auto& [type, button] : q->hg()->hintButtons) tap(*button);
   key("Q", "q");
   key("Backspace");
   EXPECT_EQ(board(), "tiger");
@@ -201,10 +201,10 @@ TEST_F(QuestionScreenTest, PhysicalKeyboardTypesCaseInsensitivelyAndBackspaceTak
   EXPECT_EQ(board(), "s______");
   key("M", "m");
   for (const char* ch : {"ö", "r", "g", "å", "s"}) key("?", ch);
-  EXPECT_TRUE(q->isSolved);
+  EXPECT_TRUE(q->isSolved());
   // A fixed (revealed) tile is never taken back by Backspace.
   open(1);
-  takeNext(q->kb->correctTiles, keyTile("t"));
+  takeNext(q->correctTiles(), keyTile("t"));
   revealAction(*q);
   key("Backspace");
   EXPECT_EQ(board(), "t____");
@@ -218,13 +218,13 @@ TEST_F(QuestionScreenTest, LevelBadgeAndCompletenessOnConstruction) {
   } cases[] = {{1, true}, {2, true}, {3, false}, {4, false}};
   for (auto c : cases) {
     open(c.level);
-    EXPECT_EQ(q->categoryIsComplete, c.complete) << c.level;
+    EXPECT_EQ(q->categoryIsComplete(), c.complete) << c.level;
   }
-  EXPECT_FLOAT_EQ(q->badge->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(q->badge()->alpha, 0.0f);
   advance(399);
-  EXPECT_FLOAT_EQ(q->badge->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(q->badge()->alpha, 0.0f);
   advance(2);
-  EXPECT_FLOAT_EQ(q->badge->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(q->badge()->alpha, 1.0f);
   EXPECT_EQ(options().currentSlideType, "quiz");
   EXPECT_GE(played("game_started"), 4);
 }

@@ -26,7 +26,7 @@ TEST_F(SessionFlowTest, OpensOnTheScreenOfTheStoredScore) {
       EXPECT_TRUE(std::dynamic_pointer_cast<CompletedGroup>(s->q)) << *c.stored;
     } else {
       ASSERT_TRUE(question()) << c.level;
-      EXPECT_EQ(question()->number, c.level);
+      EXPECT_EQ(question()->number(), c.level);
       EXPECT_EQ(s->theWordKey, lookupLevel("arcade", c.level, language)->wordKey);
     }
     shutDown();
@@ -44,7 +44,7 @@ TEST_F(SessionFlowTest, NextWordSlidesInAndTheOldScreenGoesOnlyWhenItsSlideEnds)
   tapOn(winOverlay()->nextButton);
   auto second = question();
   ASSERT_NE(first, second);
-  EXPECT_EQ(second->number, 2);
+  EXPECT_EQ(second->number(), 2);
   EXPECT_EQ(session()->prev, first);
   // Both move at once: the new one from one screen width to the right, the old one to the left.
   EXPECT_GT(second->x, 0);
@@ -64,19 +64,19 @@ TEST_F(SessionFlowTest, BackDuringTheWinPauseKeepsTheScoreAndShowsNoOverlay) {
   auto q = question();
   const int reveals = db().getReveals();
   typeWord();
-  ASSERT_TRUE(q->isSolved);
+  ASSERT_TRUE(q->isSolved());
   // Back 300 ms before the overlay is due: the screen is still sliding out when the timer fires.
-  advance(40.0 * static_cast<double>(q->wordArray.size()) + 800 - 300);
+  advance(40.0 * static_cast<double>(q->wordArray().size()) + 800 - 300);
   key("Escape");
   EXPECT_EQ(options().currentSlideType, "mainmenu");
   advance(3000);
-  EXPECT_FALSE(q->winGroup);
+  EXPECT_FALSE(q->winGroup());
   EXPECT_EQ(db().getReveals(), reveals);
   EXPECT_EQ(db().getScore("arcade"), 2);
   EXPECT_FALSE(session()) << "the session left with its slide";
   EXPECT_EQ(menu()->shownLevel, 2);
   play();
-  EXPECT_EQ(question()->number, 2);
+  EXPECT_EQ(question()->number(), 2);
 }
 
 TEST_F(SessionFlowTest, ALeavingSessionShowsNoNextWordUnderTheMenu) {
@@ -87,7 +87,7 @@ TEST_F(SessionFlowTest, ALeavingSessionShowsNoNextWordUnderTheMenu) {
     start();
     play();
     skipTutorial();
-    const int next = question()->number + 1;
+    const int next = question()->number() + 1;
     solve();
     auto s = session();
     auto w = winOverlay();
@@ -107,7 +107,7 @@ TEST_F(SessionFlowTest, ALeavingSessionShowsNoNextWordUnderTheMenu) {
     EXPECT_TRUE(s->isRemoved()) << c.how;
     EXPECT_EQ(options().currentSlideType, "mainmenu") << c.how;
     play();
-    EXPECT_EQ(question()->number, next) << c.how;
+    EXPECT_EQ(question()->number(), next) << c.how;
     shutDown();
   }
 }
@@ -118,14 +118,14 @@ TEST_F(SessionFlowTest, EachLanguageResumesAtItsOwnScore) {
   lang.set("de");
   main();
   play();
-  EXPECT_EQ(question()->number, 1);
-  EXPECT_EQ(question()->word, lookupLevel("arcade", 1, "de")->word);
+  EXPECT_EQ(question()->number(), 1);
+  EXPECT_EQ(question()->word(), lookupLevel("arcade", 1, "de")->word);
   key("Escape");
   advance(kSlideMs + 50);
   lang.set("en");
   main();
   play();
-  EXPECT_EQ(question()->number, 12);
+  EXPECT_EQ(question()->number(), 12);
 }
 
 TEST_F(SessionFlowTest, OpeningASessionDropsPendingNamedTimersAndReportsIt) {

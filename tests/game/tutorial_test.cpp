@@ -8,7 +8,7 @@ class TutorialTest : public GameFixture {
  protected:
   std::shared_ptr<Tutorial> tutorial() {
     auto q = question();
-    return q ? std::dynamic_pointer_cast<Tutorial>(q->tut) : nullptr;
+    return q ? std::dynamic_pointer_cast<Tutorial>(q->tut()) : nullptr;
   }
   int arrows() {
     int n = 0;
@@ -33,14 +33,14 @@ TEST_F(TutorialTest, FreshInstallWalksThroughFiveSlidesThenThePlayerCanType) {
               std::string::npos)
         << n;
     // Nothing beneath takes the touch: the keyboard tile stays where it is.
-    tapOn(question()->kb->tiles[0]);
-    EXPECT_FALSE(question()->kb->tiles[0]->isHidden) << n;
+    tapOn(question()->kb()->tiles[0]);
+    EXPECT_FALSE(question()->kb()->tiles[0]->isHidden) << n;
   }
   EXPECT_EQ(soundCount("pop_effect") - pops, 5);
   advance(400);
   EXPECT_TRUE(t->isRemoved()) << "gone within 400 ms of the fifth touch";
-  tapOn(question()->kb->tiles[0]);
-  EXPECT_TRUE(question()->kb->tiles[0]->isHidden) << "the keyboard takes touches again";
+  tapOn(question()->kb()->tiles[0]);
+  EXPECT_TRUE(question()->kb()->tiles[0]->isHidden) << "the keyboard takes touches again";
 }
 
 TEST_F(TutorialTest, OnlyABeganAdvancesAndTheTopStripStaysFree) {

@@ -28,7 +28,7 @@ TEST_F(WinBonusTest, FirstTenLevelsCountDownToTheRevealAndARestartGrantsItNoMore
   skipTutorial();
   const int reveals = db().getReveals(), bombs = db().getBombs();
   for (int level = 1; level <= 10; ++level) {
-    ASSERT_EQ(question()->number, level);
+    ASSERT_EQ(question()->number(), level);
     solve();
     auto w = winOverlay();
     ASSERT_TRUE(w) << level;
@@ -43,8 +43,8 @@ TEST_F(WinBonusTest, FirstTenLevelsCountDownToTheRevealAndARestartGrantsItNoMore
     } else {
       EXPECT_EQ(w->bonusTextKey, "win_bonus_headline");
       EXPECT_NE(bonusText().find(makeUppercase(lang.get("win_bonus_headline"))), std::string::npos);
-      EXPECT_TRUE(question()->isLevelBonus);
-      EXPECT_EQ(question()->levelBonusStep, 1);
+      EXPECT_TRUE(question()->levelBonus().isLevelBonus);
+      EXPECT_EQ(question()->levelBonus().levelBonusStep, 1);
     }
     EXPECT_EQ(db().getReveals(), reveals + (level == 10 ? 1 : 0)) << level;
     pressNext();
@@ -63,7 +63,7 @@ TEST_F(WinBonusTest, FirstTenLevelsCountDownToTheRevealAndARestartGrantsItNoMore
   tapOn(completed->restartButton);
   advance(kSlideMs + 50);
   for (int level = 1; level <= 10; ++level) {
-    ASSERT_EQ(question()->number, level);
+    ASSERT_EQ(question()->number(), level);
     solve();
     EXPECT_EQ(winOverlay()->bonusTextKey, "win_coinbonus_alreadycomplete") << level;
     EXPECT_FLOAT_EQ(asGroup(winOverlay()->bonusBlock->child(0)).child(0)->alpha, 0.8f);
@@ -122,13 +122,13 @@ TEST_F(WinBonusTest, BonusDecisionAcrossTheCategory) {
 TEST_F(WinBonusTest, EntranceTimelineAndASpaceThatStaysInvisible) {
   solveLevel(46);  // "alarm clock"
   auto q = question();
-  ASSERT_EQ(q->word, "alarm clock");
+  ASSERT_EQ(q->word(), "alarm clock");
   // solve() waited for the whole entrance; replay it on a second overlay built now.
-  q->winGroup->removeSelf();
+  q->winGroup()->removeSelf();
   ASSERT_TRUE(glimora::showWinGroup(*q));
   auto w = winOverlay();
   auto tileAt = [&](int i) { return w->tiles->child(static_cast<size_t>(i - 1)); };
-  ASSERT_EQ(w->tiles->numChildren(), q->wordArray.size());
+  ASSERT_EQ(w->tiles->numChildren(), q->wordArray().size());
   EXPECT_FLOAT_EQ(w->alpha, 0);
   advance(190);
   EXPECT_FLOAT_EQ(w->praise->alpha, 0) << "the praise pops at 200 ms";
@@ -178,7 +178,7 @@ TEST_F(WinBonusTest, TheNextWordButtonWorksOnceByTouchOrEnter) {
       tapOn(w->nextButton);
     advance(kSlideMs + 50);
     EXPECT_EQ(eventCount("game_newQuestion") - before, 2) << how << ": the level and one next word";
-    EXPECT_EQ(question()->number, 3) << how;
+    EXPECT_EQ(question()->number(), 3) << how;
     EXPECT_TRUE(q->isRemoved()) << how;
     EXPECT_FLOAT_EQ(q->alpha, 0) << how << ": faded out";
     key("Escape");
@@ -191,7 +191,7 @@ TEST_F(WinBonusTest, ButtonSinksWhilePressedAndEnterWaitsForIt) {
   play();
   skipTutorial();
   typeWord();
-  advance(40.0 * static_cast<double>(question()->wordArray.size()) + 800 + 100);
+  advance(40.0 * static_cast<double>(question()->wordArray().size()) + 800 + 100);
   auto w = winOverlay();
   ASSERT_TRUE(w);
   key("Return");
@@ -204,7 +204,28 @@ TEST_F(WinBonusTest, ButtonSinksWhilePressedAndEnterWaitsForIt) {
   touch(engine::TouchPhase::Cancelled, cx, (b.yMin + b.yMax) / 2);
   EXPECT_FLOAT_EQ(w->nextButton->y, y);
   EXPECT_FALSE(w->nextPressed);
-  EXPECT_EQ(question()->number, 3);
+  EXPECT_EQ(question()->number(), 3);
+}
+
+// The overlay lays out the decision it is handed; the grant is the screen's, made once before.
+TEST_F(WinBonusTest, TheOverlayShowsTheBonusButGrantsNothingItself) {
+  solveLevel(10);
+  const int reveals = db().getReveals(), bombs = db().getBombs();
+  LevelBonusDecision bonus;
+  bonus.isLevelBonus = true;
+  bonus.noLevelBonus = false;
+  bonus.levelBonusStep = 1;
+  bonus.row = {.reveals = 2, .bombs = 3};
+  auto w = createWinGroup({.characters = {"a", "b"}, .level = 10, .bonus = bonus});
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->bonusTextKey, "win_bonus_headline");
+  int icons = 0;
+  for (const auto& ch : asGroup(w->bonusBlock->child(0)).children())
+    if (ch->name.rfind("bonus_", 0) == 0) ++icons;
+  EXPECT_EQ(icons, 2);
+  EXPECT_EQ(db().getReveals(), reveals);
+  EXPECT_EQ(db().getBombs(), bombs);
+  EXPECT_EQ(question()->levelBonus().levelBonusStep, 1) << "the screen's own decision is untouched";
 }
 
 }  // namespace

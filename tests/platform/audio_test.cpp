@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "app/event_thread.h"
 #include "platform/sdl_audio.h"
 #include "support/services_fixture.h"
 
@@ -37,7 +38,7 @@ class SdlAudioTest : public ServicesFixture {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(files->writeWhole("sound/short.wav", wav(30)));
     ASSERT_TRUE(files->writeWhole("sound/long.wav", wav(5000)));
-    sdl = std::make_unique<platform::SdlAudio>(documents);
+    sdl = std::make_unique<platform::SdlAudio>(app::engineThread(), documents);
     ASSERT_TRUE(sdl->isOpen());
   }
   void TearDown() override {
@@ -94,7 +95,7 @@ TEST_F(RecordingAudioTest, LogsCallsAndFinishesChannelsOnRequest) {
   EXPECT_EQ(audio.load("sound/definitely_missing.mp3"), std::nullopt);
   platform::SdlFiles docsAsRoot(documents / "docs", documents);
   ASSERT_TRUE(docsAsRoot.writeWhole("sound/tap.mp3", "x", platform::Dir::Resource));
-  platform::RecordingAudio a(&docsAsRoot);
+  platform::RecordingAudio a(app::engineThread(), &docsAsRoot);
   auto tap = a.load("sound/tap.mp3");
   ASSERT_TRUE(tap);
   std::vector<bool> results;

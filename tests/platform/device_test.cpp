@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "app/event_thread.h"
 #include "engine/runtime.h"
 #include "platform/sdl_device.h"
 #include "support/services_fixture.h"
@@ -39,7 +40,7 @@ TEST(SdlDevice, PassesForThePlatformOfTheLaunchOptions) {
       {opts("", "", 640, 1136), "Desktop", "Desktop"},
   };
   for (const auto& c : cases) {
-    SdlDevice d(c.opts);
+    SdlDevice d(app::engineThread(), c.opts);
     EXPECT_EQ(d.platformName(), c.platform);
     EXPECT_EQ(d.model(), c.model);
     // The content is stretched: the visible width in pixels is 320 units over the scale.
@@ -48,13 +49,13 @@ TEST(SdlDevice, PassesForThePlatformOfTheLaunchOptions) {
   }
   DeviceOptions broken;
   broken.pixelWidth = 0;
-  EXPECT_EQ(SdlDevice(broken).pixelWidth(), 640);  // never a division by zero later
+  EXPECT_EQ(SdlDevice(app::engineThread(), broken).pixelWidth(), 640);  // never a division by zero later
 }
 
 TEST(SdlDevice, LanguageFromTheLocaleOptionOrTheSystem) {
   DeviceOptions o;
   o.locale = "nl_BE";
-  SdlDevice given(o);
+  SdlDevice given(app::engineThread(), o);
   EXPECT_EQ(given.preferredLanguage(), "nl");
   EXPECT_EQ(given.localeLanguage(), "nl");
 
@@ -63,7 +64,7 @@ TEST(SdlDevice, LanguageFromTheLocaleOptionOrTheSystem) {
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   setenv("LANG", "da_DK.UTF-8", 1);
-  SdlDevice system{DeviceOptions{}};
+  SdlDevice system{app::engineThread(), DeviceOptions{}};
   EXPECT_EQ(system.localeLanguage(), "da");
   EXPECT_EQ(system.preferredLanguage(), "da");  // SDL reads the same variables here
   if (old)
@@ -76,18 +77,18 @@ TEST(SdlDevice, TheClockFollowsTheEngineFromAGivenEpoch) {
   engine::runtime().reset();
   DeviceOptions o;
   o.epoch = 1'000'000;
-  SdlDevice fixed(o);
+  SdlDevice fixed(app::engineThread(), o);
   const double start = fixed.systemTime();
   engine::runtime().advance(2500);
   EXPECT_DOUBLE_EQ(fixed.systemTime() - start, 2.5);
   EXPECT_GE(start, 1'000'000);
   // Without an epoch it is the wall clock (2023 or later).
-  EXPECT_GT(SdlDevice().systemTime(), 1.7e9);
+  EXPECT_GT(SdlDevice(app::engineThread()).systemTime(), 1.7e9);
   engine::runtime().reset();
 }
 
 TEST(SdlDevice, DeliversSystemEventsAndKeepsTheBadge) {
-  SdlDevice d;
+  SdlDevice d{app::engineThread()};
   std::vector<SystemEvent> seen;
   d.fire(SystemEvent::Suspend);  // no listener yet: nothing happens
   d.onSystemEvent([&](SystemEvent e) { seen.push_back(e); });

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "app/event_thread.h"
 #include "platform/curl_http.h"
 #include "support/services_fixture.h"
 
@@ -71,7 +72,7 @@ class HttpTest : public ServicesFixture {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    client = std::make_unique<platform::CurlHttp>(documents);
+    client = std::make_unique<platform::CurlHttp>(app::engineThread(), documents);
   }
 
   void TearDown() override {

@@ -31,21 +31,21 @@ TEST_F(SlideOffTest, MenuBackIconNextWordAndPlacedTilesIgnoreALiftElsewhere) {
   EXPECT_TRUE(session()) << "back slid off";
   EXPECT_EQ(options().currentSlideType, "quiz");
 
-  const std::string first = splitCharacters(question()->wordNoSpace).front();
+  const std::string first = splitCharacters(question()->wordNoSpace()).front();
   key(makeUppercase(first), first);
-  auto placed = question()->wc->letters.front()->childTile;
+  auto placed = question()->wc()->letters.front()->childTile;
   ASSERT_TRUE(placed);
   slideOff(placed);
-  EXPECT_FALSE(question()->wc->letters.front()->isEmpty) << "the tile stays on the board";
+  EXPECT_FALSE(question()->wc()->letters.front()->isEmpty) << "the tile stays on the board";
 
   key("Backspace");
   solve();
   ASSERT_TRUE(winOverlay());
-  const int level = question()->number;
+  const int level = question()->number();
   slideOff(winOverlay()->nextButton);
-  EXPECT_EQ(question()->number, level) << "next word slid off";
+  EXPECT_EQ(question()->number(), level) << "next word slid off";
   pressNext();
-  EXPECT_EQ(question()->number, level + 1);
+  EXPECT_EQ(question()->number(), level + 1);
 }
 
 }  // namespace

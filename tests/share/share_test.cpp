@@ -103,7 +103,7 @@ TEST_F(ShareTest, FacebookFailuresNeverComplete) {
   };
   for (const auto& c : endings) {
     SCOPED_TRACE(c.name);
-    facebook = {};
+    facebook = platform::RecordingFacebook{app::engineThread()};
     analytics.events.clear();
     if (auto s = statusOnShow()) s->removeSelf();
     int posted = 0;
@@ -146,7 +146,7 @@ TEST_F(ShareTest, TwitterComposerOutcomes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    composers = {};
+    composers = platform::RecordingComposers{app::engineThread()};
     composers.state["twitter"] = c.state;
     analytics.events.clear();
     if (auto s = statusOnShow()) s->removeSelf();

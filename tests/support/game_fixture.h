@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
@@ -22,7 +23,6 @@
 #include "screens/top_bar.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 #include "store/t_db.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
@@ -73,7 +73,7 @@ class GameFixture : public ServicesFixture {
   }
   std::shared_ptr<WinGroup> winOverlay() {
     auto q = question();
-    return q ? std::dynamic_pointer_cast<WinGroup>(q->winGroup) : nullptr;
+    return q ? std::dynamic_pointer_cast<WinGroup>(q->winGroup()) : nullptr;
   }
 
   // From the main menu into the category, past the slide.
@@ -84,22 +84,22 @@ class GameFixture : public ServicesFixture {
   // Taps through whatever tutorial lies over the current question screen.
   void skipTutorial() {
     auto q = question();
-    for (int i = 0; i < 5 && q && q->tut && !q->tut->isRemoved(); ++i) tap(cx, 300);
+    for (int i = 0; i < 5 && q && q->tut() && !q->tut()->isRemoved(); ++i) tap(cx, 300);
     advance(450);
   }
   // Types the current word on the physical keyboard (never-typed characters are pre-filled).
   void typeWord() {
     auto q = question();
     ASSERT_TRUE(q);
-    for (const std::string& ch : splitCharacters(q->wordNoSpace)) key(makeUppercase(ch), ch);
+    for (const std::string& ch : splitCharacters(q->wordNoSpace())) key(makeUppercase(ch), ch);
   }
   // Types the word and waits for the win overlay's whole entrance.
   void solve() {
     auto q = question();
     ASSERT_TRUE(q);
     typeWord();
-    ASSERT_TRUE(q->isSolved) << q->word;
-    advance(40.0 * static_cast<double>(q->wordArray.size()) + 800 + 2400 + 50);
+    ASSERT_TRUE(q->isSolved()) << q->word();
+    advance(40.0 * static_cast<double>(q->wordArray().size()) + 800 + 2400 + 50);
   }
   void pressNext() {
     auto w = winOverlay();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/event_thread.h"
 #include "platform/recording.h"
 #include "platform/recording_share.h"
 #include "platform/sdl_files.h"
@@ -32,15 +33,15 @@ class ServicesFixture : public ::testing::Test {
   std::filesystem::path documents;  // removed after the test
   std::unique_ptr<platform::SdlFiles> files;
   std::unique_ptr<platform::SqliteBoxStore> boxes;
-  platform::RecordingHttp http;
-  platform::RecordingAlerts alerts;
+  platform::RecordingHttp http{app::engineThread()};
+  platform::RecordingAlerts alerts{app::engineThread()};
   platform::RecordingUrls urls;
   platform::RecordingCapture capture;
-  platform::RecordingAudio audio;
-  platform::RecordingDevice device;
+  platform::RecordingAudio audio{app::engineThread()};
+  platform::RecordingDevice device{app::engineThread()};
   platform::RecordingAnalytics analytics;
-  platform::RecordingComposers composers;
-  platform::RecordingFacebook facebook;
+  platform::RecordingComposers composers{app::engineThread()};
+  platform::RecordingFacebook facebook{app::engineThread()};
   platform::RecordingRating rating;
 
  private:

@@ -1,4 +1,4 @@
-#include "shell/units.h"
+#include "app/units.h"
 
 #include "devtools/t_debug.h"
 #include "engine/animation.h"

@@ -9,4 +9,7 @@ void startGame();
 // Rebuilds the top bar and the main menu (start-up, language change, restart).
 void main();
 
+// Tears every global down (options, db, propertyBag, texts, layers, timers).
+void shutDown();
+
 }  // namespace glimora

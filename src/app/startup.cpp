@@ -1,7 +1,8 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <spdlog/spdlog.h>
 
+#include "app/units.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
 #include "engine/runtime.h"
@@ -11,7 +12,6 @@
 #include "shell/options.h"
 #include "shell/t_includes.h"
 #include "shell/t_options.h"
-#include "shell/units.h"
 
 namespace glimora {
 

@@ -1,0 +1,8 @@
+#include "shell/current_language.h"
+
+namespace glimora {
+
+const std::string defaultLanguage = "en";
+std::string language = defaultLanguage;
+
+}  // namespace glimora
