@@ -18,6 +18,7 @@
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
 #include "shell/options.h"
 
 namespace app {
@@ -71,19 +72,7 @@ void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
 
 std::string utf8Of(SDL_Keycode k) {
   if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
-  const auto c = static_cast<uint32_t>(k);
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  return glimora::utf8::encode(static_cast<char32_t>(k));
 }
 
 Uint32 wakeEvent() {

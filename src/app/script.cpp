@@ -10,6 +10,7 @@
 #include "engine/dump.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
 
 namespace app {
 
@@ -36,24 +37,6 @@ bool number(const std::string& s, double& out) {
   const char* e = b + s.size();
   auto [p, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && p == e && std::isfinite(out);
-}
-
-// Splits UTF-8 text into characters (code points with their continuation bytes).
-std::vector<std::string> characters(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
 }
 
 // The key name a physical keyboard reports for a typed character (SDL style: letters upper case).
@@ -139,7 +122,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     const auto pos = line.find_first_of(" \t");
     if (pos == std::string::npos) return error("type needs the text to type");
     const std::string text = trim(line.substr(pos));
-    for (const auto& ch : characters(text)) {
+    for (const auto& ch : glimora::utf8::characters(text)) {
       rt.queueKey({keyNameOf(ch), ch});
       rt.advance(kFrameMs);
     }

@@ -14,6 +14,7 @@
 #include "content/catalogue.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "engine/utf8.h"
 #include "platform/services.h"
 #include "shell/config.h"
 #include "shell/globals.h"
@@ -63,12 +64,8 @@ Report finish(std::vector<std::string> lines, int problems) {
   return r;
 }
 
-// Characters of a UTF-8 text (a stray continuation byte counts as one, like everywhere in the game).
 size_t characterCount(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::length(text);
 }
 
 std::string withoutSpacesAndHyphens(std::string_view word) {

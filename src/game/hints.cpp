@@ -113,10 +113,10 @@ std::shared_ptr<HintGroup> createHintButtons(const std::shared_ptr<HintTarget>& 
       auto obj = weakScreen.lock();
       if (!obj) return true;
       auto& screen = *obj;
-      if (!screen.canPressButtons())
-        return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
-      return touchPop(
-          e, 2, [&screen, type] { pressHint(screen, type); }, true);
+      return pressFeedback(e, {.depth = 2,
+                               .action = [&screen, type] { pressHint(screen, type); },
+                               .rePressable = true,
+                               .enabled = [&screen] { return screen.canPressButtons(); }});
     });
     group->hintButtons[types[i]] = button;
     group->insert(button);

@@ -270,12 +270,12 @@ void QuestionScreen::buildKeyboard() {
       auto obj = sw.lock();
       if (!t || !obj) return true;
       auto& q = static_cast<QuestionScreen&>(*obj);
-      if (!q.canPressButtons_ || q.canAddLetters() == false) {
-        // Blocked: no sinking, but a tile pressed before the block still comes back up.
-        return e.phase == engine::TouchPhase::Began ? true : touchPop(e, 2, {}, true);
-      }
-      return touchPop(
-          e, 2, [&q, t] { q.typeTile(*t); }, true);
+      // Blocked: no sinking, but a tile pressed before the block still comes back up.
+      const bool blocked = !q.canPressButtons_ || q.canAddLetters() == false;
+      return pressFeedback(e, {.depth = 2,
+                               .action = [&q, t] { q.typeTile(*t); },
+                               .rePressable = true,
+                               .enabled = [blocked] { return !blocked; }});
     });
     kb_->tiles.push_back(tile);
     kb_->insert(tile);

@@ -211,17 +211,17 @@ std::shared_ptr<WinGroup> createWinGroup(const WinArgs& args) {
   button->insert(label);
   button->x = cx;
   button->y = kButtonY;
-  button->addTouchListener([weak, restY = kButtonY](const engine::TouchEvent& e) {
-    auto w = weak.lock();
-    if (!w || w->nextPressed) return true;
-    if (e.phase == engine::TouchPhase::Began) {
-      e.target->y = restY + 4;
-      return true;
-    }
-    e.target->y = restY;
-    if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) w->pressNext();
-    return true;
-  });
+  makePressable(button, {.depth = 4,
+                         .action =
+                             [weak] {
+                               if (auto w = weak.lock()) w->pressNext();
+                             },
+                         .rePressable = true,
+                         .enabled =
+                             [weak] {
+                               auto w = weak.lock();
+                               return w && !w->nextPressed;
+                             }});
   win->nextButton = button;
   win->insert(button);
   pop(button, 4 * WinGroup::kUnitMs, 2 * WinGroup::kUnitMs);

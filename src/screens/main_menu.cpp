@@ -112,17 +112,18 @@ std::shared_ptr<MainMenu> createMainMenu() {
     }
     button->x = cx;
     button->y = y;
-    button->addTouchListener([weak, kind, restY = y](const engine::TouchEvent& e) {
-      auto m = weak.lock();
-      if (!m || m->buttonsPressed) return true;
-      if (e.phase == engine::TouchPhase::Began) {
-        e.target->y = restY + 4;
-        return true;
-      }
-      e.target->y = restY;
-      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) m->press(kind);
-      return true;
-    });
+    // Sinks while pressed; once one button has been pressed none takes a touch any more.
+    makePressable(button, {.depth = 4,
+                           .action =
+                               [weak, kind] {
+                                 if (auto m = weak.lock()) m->press(kind);
+                               },
+                           .rePressable = true,
+                           .enabled =
+                               [weak] {
+                                 auto m = weak.lock();
+                                 return m && !m->buttonsPressed;
+                               }});
     menu->buttons[kind] = button;
     menu->column->insert(button);
     y += kButtonH + kButtonGap;

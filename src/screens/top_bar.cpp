@@ -21,28 +21,24 @@ constexpr float kIconY = kBarHeight / 2 - 8;  // 8 units above the bar's middle 
 constexpr engine::Color kPressedTint{222, 222, 222};
 
 // Sinks `icon` 2 units while pressed (tinting its picture when asked), restores it on every other
-// phase and runs `action` on release. Always consumes the touch.
-void makePressable(const engine::GroupPtr& icon, std::function<void()> action, bool tint) {
-  const float restY = icon->y;
-  icon->addTouchListener([restY, action = std::move(action), tint](const engine::TouchEvent& e) {
-    auto* target = e.target;
-    auto* group = static_cast<engine::Group*>(target);
-    auto setTint = [&](engine::Color c) {
-      if (tint && group->numChildren() > 0) group->child(0)->setFillColor(c);
+// phase and, on a release over it, clicks and runs `action`.
+void makeBarIcon(const engine::GroupPtr& icon, std::function<void()> action, bool tint) {
+  std::function<void(bool)> tintPicture;
+  if (tint) {
+    tintPicture = [weak = std::weak_ptr(icon)](bool down) {
+      auto group = weak.lock();
+      if (group && group->numChildren() > 0)
+        group->child(0)->setFillColor(down ? kPressedTint : engine::Color{255, 255, 255});
     };
-    if (e.phase == engine::TouchPhase::Began) {
-      setTint(kPressedTint);
-      target->y = restY + 2;
-      return true;
-    }
-    setTint({255, 255, 255});
-    target->y = restY;
-    if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) {
-      playButtonSound();
-      if (action) action();
-    }
-    return true;
-  });
+  }
+  makePressable(icon, {.depth = 2,
+                       .action =
+                           [action = std::move(action)] {
+                             playButtonSound();
+                             if (action) action();
+                           },
+                       .rePressable = true,
+                       .onSink = std::move(tintPicture)});
 }
 
 engine::GroupPtr iconOf(const std::string& file, float w, float h, float x) {
@@ -94,7 +90,7 @@ void TopBar::createLogo() {
 engine::GroupPtr TopBar::createIcon(const std::string& name, std::function<void()> action) {
   auto icon = iconOf(name.empty() ? "images/icon_plate.png" : "images/icon_" + name + ".png", 50, 36, 0);
   icon->name = name.empty() ? "icon_plate" : "icon_" + name;
-  if (action) makePressable(icon, std::move(action), true);
+  if (action) makeBarIcon(icon, std::move(action), true);
   return icon;
 }
 
@@ -182,13 +178,13 @@ std::shared_ptr<TopBar> createTopBar() {
 
   bar->closeIcon = iconOf("images/bar_icon_close.png", 36, 36, 30);
   bar->closeIcon->name = "bar_icon_close";
-  makePressable(bar->closeIcon, closeOpenPanel, false);
+  makeBarIcon(bar->closeIcon, closeOpenPanel, false);
   bar->closeIcon->isVisible = false;
   bar->insert(bar->closeIcon);
 
   bar->infoIcon = iconOf("images/bar_icon_info.png", 36, 36, 30);
   bar->infoIcon->name = "bar_icon_info";
-  makePressable(
+  makeBarIcon(
       bar->infoIcon, [] { createInfoMenu(); }, false);
   bar->insert(bar->infoIcon);
 

@@ -44,15 +44,6 @@ void playBackgroundHum();
 // Stops every channel whose number is not in `keep`.
 void cancelSounds(const std::set<int>& keep = {});
 
-struct SoundButtonParams {
-  float xWidth = 56, yHeight = 56;
-  float ipadScale = 0.5f;
-  engine::RefPoint refPoint = engine::RefPoint::TopLeft;
-};
-// Two stacked images, on and off; a tap flips and stores the switch, then plays "buttonpress"
-// (so the click is heard only when sound was just switched on).
-engine::GroupPtr createSoundButton(const SoundButtonParams& p = {});
-
 // Module load: the switch from the preference "sound", on when it is missing or neither
 // true nor false.
 void setupSound();

@@ -1,10 +1,10 @@
 #include "texts/t_texts.h"
 
 #include <spdlog/spdlog.h>
-#include <utf8proc.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/utf8.h"
 #include "shell/globals.h"
 #include "store/property.h"
 
@@ -51,27 +51,7 @@ void Lang::initiate() const {
 }
 
 std::string makeUppercase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t pos = 0, size = static_cast<utf8proc_ssize_t>(text.size());
-  while (pos < size) {
-    utf8proc_int32_t c = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(bytes + pos, size - pos, &c);
-    if (n <= 0) {  // not UTF-8: keep the byte
-      out.push_back(text[static_cast<size_t>(pos)]);
-      ++pos;
-      continue;
-    }
-    // utf8proc maps ß to the capital ẞ, which the Unicode data does not (and our fonts lack):
-    // the sharp s stays as it is.
-    utf8proc_int32_t upper = c == 0xDF ? c : utf8proc_toupper(c);
-    utf8proc_uint8_t buf[4];
-    utf8proc_ssize_t m = utf8proc_encode_char(upper, buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
-    pos += n;
-  }
-  return out;
+  return utf8::upper(text);
 }
 
 void loadTexts(platform::Files* files) {

@@ -1,7 +1,6 @@
 #include "ui/buttons.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/runtime.h"
 #include "shell/globals.h"
@@ -12,81 +11,11 @@ namespace glimora {
 
 TouchLock touch;
 
-namespace {
-
-struct PressEntry {
-  std::weak_ptr<const engine::DisplayObject> owner;  // guards against a new object at a reused address
-  PressState state;
-};
-
-std::unordered_map<const engine::DisplayObject*, PressEntry>& pressTable() {
-  static std::unordered_map<const engine::DisplayObject*, PressEntry> table;
-  return table;
-}
-
-PressEntry* findEntry(const engine::DisplayObject* obj) {
-  auto& table = pressTable();
-  auto it = table.find(obj);
-  if (it == table.end()) return nullptr;
-  auto owner = it->second.owner.lock();
-  if (owner.get() != obj) {  // the object died and the address came back
-    table.erase(it);
-    return nullptr;
-  }
-  return &it->second;
-}
-
-PressEntry& entryFor(engine::DisplayObject* obj) {
-  if (PressEntry* e = findEntry(obj)) return *e;
-  auto& table = pressTable();
-  if (table.size() > 256) std::erase_if(table, [](const auto& kv) { return kv.second.owner.expired(); });
-  auto& e = table[obj];
-  e = PressEntry{obj->weak_from_this(), {}};
-  return e;
-}
-
-}  // namespace
-
-bool touchPop(const engine::TouchEvent& event, float depth, const std::function<void()>& action,
-              bool rePressable) {
-  engine::DisplayObject* target = event.target;
-  if (!target) return true;
-  PressState& s = entryFor(target).state;
-  if (s.pressed) return true;
-  if (!s.yy) s.yy = target->y;
-  switch (event.phase) {
-    case engine::TouchPhase::Began:
-      target->y = *s.yy + depth;
-      break;
-    case engine::TouchPhase::Ended:
-      target->y = *s.yy;
-      // The control keeps the touch once it took "began"; a finger lifted elsewhere changed its mind.
-      if (action && engine::touchIsOver(event)) {
-        if (!rePressable) s.pressed = true;
-        action();  // may remove the target: touch nothing of it afterwards
-      }
-      break;
-    default:
-      target->y = *s.yy;
-      break;
-  }
-  return true;
-}
-
 engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback) {
   if (auto image = engine::Image::create(path, width, height)) return image;
   auto plate = engine::Rect::create(width, height, std::min(width, height) / 8);
   plate->setFillColor(fallback);
   return plate;
-}
-
-std::optional<PressState> pressState(const engine::DisplayObject* obj) {
-  if (PressEntry* e = findEntry(obj)) return e->state;
-  return std::nullopt;
-}
-
-void clearPressed(const engine::DisplayObject* obj) {
-  if (PressEntry* e = findEntry(obj)) e->state.pressed = false;
 }
 
 engine::GroupPtr createButton(const ButtonParams& p) {

@@ -1,4 +1,4 @@
-// Press feedback and buttons, pops and fades, and the plates that swallow touches.
+// Buttons, pops and fades, and the plates that swallow touches.
 #pragma once
 
 #include <functional>
@@ -7,26 +7,9 @@
 
 #include "engine/animation.h"
 #include "engine/display.h"
+#include "ui/press_feedback.h"
 
 namespace glimora {
-
-// ---------------------------------------------------------------- press feedback
-// Sinks the event's target by `depth` while the finger is down and puts it back on any other
-// phase; on "ended" runs `action`. A target that is not re-pressable is marked pressed when it
-// fires and ignores every later touch. Always consumes the touch.
-bool touchPop(const engine::TouchEvent& event, float depth = 1, const std::function<void()>& action = {},
-              bool rePressable = false);
-
-// What press feedback remembers of an object: its resting y (taken at the first touch) and
-// whether it has fired for good.
-struct PressState {
-  std::optional<float> yy;
-  bool pressed = false;
-};
-// The state of `obj`, or nothing when it was never touched.
-std::optional<PressState> pressState(const engine::DisplayObject* obj);
-// Makes a fired, non-re-pressable object pressable again.
-void clearPressed(const engine::DisplayObject* obj);
 
 // ---------------------------------------------------------------- buttons
 struct ButtonParams {

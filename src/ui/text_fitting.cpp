@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/utf8.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "texts/t_texts.h"
@@ -27,10 +28,7 @@ float measured(const std::string& text, const std::string& font, float size) {
 }  // namespace
 
 size_t utf8Length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::length(s);
 }
 
 std::vector<std::string_view> splitParagraphs(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "sound/t_sound.h"
+#include "ui/sound_button.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -155,6 +156,28 @@ TEST_F(SoundTest, SoundButtonTogglesStoresAndClicksOnlyWhenSwitchedOn) {
   tap(x, y);
   EXPECT_TRUE(options().soundStatus);
   EXPECT_EQ(plays(), std::vector<std::string>{"play sound/buttonpress.mp3 on 1 loops 0"});
+}
+
+TEST_F(SoundTest, SoundButtonIgnoresAFingerLiftedElsewhere) {
+  glimora::setupSound();
+  auto button = glimora::createSoundButton({.refPoint = engine::RefPoint::Center});
+  button->x = 200;
+  button->y = 100;
+  engine::runtime().stage()->insert(button);
+  auto& on = *button->child(0);
+  auto [x, y] = centreOf(on);
+  ASSERT_TRUE(options().soundStatus);
+
+  down(x, y);
+  EXPECT_NEAR(centreOf(on).second, 102, 0.5);
+  up(x + 80, y + 80);  // the finger slid off the button before it was lifted
+  EXPECT_NEAR(centreOf(on).second, 100, 0.5) << "back at rest";
+  EXPECT_TRUE(options().soundStatus) << "the switch did not flip";
+  EXPECT_FLOAT_EQ(on.alpha, 1);
+  EXPECT_TRUE(plays().empty());
+
+  tap(x, y);
+  EXPECT_FALSE(options().soundStatus) << "a lift over it still switches";
 }
 
 TEST_F(SoundTest, SoundButtonIsSmallerOnATablet) {
