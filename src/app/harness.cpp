@@ -12,13 +12,13 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/desktop_input.h"
 #include "app/script.h"
 #include "app/services_setup.h"
 #include "devtools/t_debug.h"
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
-#include "engine/utf8.h"
 #include "shell/options.h"
 
 namespace app {
@@ -45,11 +45,14 @@ AppServices*& activeServices() {
   return s;
 }
 
+constexpr int kMaxSide = 16384;
+
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
+  // A side over 16384 pixels is no screen; a renderer would try to allocate gigabytes for it.
   if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') || a <= 0 ||
-      b <= 0)
+      b <= 0 || a > kMaxSide || b > kMaxSide)
     return false;
   w = a;
   h = b;
@@ -62,99 +65,15 @@ double realMs() {
   return duration<double, std::milli>(steady_clock::now() - start).count();
 }
 
-// Content units from window coordinates: each axis stretched by its own factor.
-void toContent(SDL_Window* win, int wx, int wy, float& x, float& y) {
-  int w = 1, h = 1;
-  SDL_GetWindowSize(win, &w, &h);
-  x = static_cast<float>(wx) * engine::kContentWidth / static_cast<float>(std::max(1, w));
-  y = static_cast<float>(wy) * engine::kContentHeight / static_cast<float>(std::max(1, h));
-}
-
-std::string utf8Of(SDL_Keycode k) {
-  if (k < 32 || k == 127 || (k & SDLK_SCANCODE_MASK)) return {};
-  return glimora::utf8::encode(static_cast<char32_t>(k));
-}
-
 Uint32 wakeEvent() {
   static const Uint32 type = SDL_RegisterEvents(1);
   return type;
 }
 
-struct LoopState {
-  bool mouseDown = false;
-  SuspendTracker suspension;
-};
-
-void fireIf(std::optional<platform::SystemEvent> e) {
-  if (e) fireSystemEvent(*e);
-}
-
-// One SDL event into the engine's queues; false on quit.
-bool handleEvent(const SDL_Event& ev, SDL_Window* win, LoopState& state) {
-  auto& rt = engine::runtime();
-  bool& mouseDown = state.mouseDown;
-  float x, y;
-  switch (ev.type) {
-    case SDL_QUIT:
-      return false;
-    case SDL_MOUSEBUTTONDOWN:
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-      toContent(win, ev.button.x, ev.button.y, x, y);
-      rt.queueTouch({engine::TouchPhase::Began, x, y, 1});
-      mouseDown = true;
-      break;
-    case SDL_MOUSEMOTION:
-      if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-      toContent(win, ev.motion.x, ev.motion.y, x, y);
-      rt.queueTouch({engine::TouchPhase::Moved, x, y, 1});
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-      toContent(win, ev.button.x, ev.button.y, x, y);
-      rt.queueTouch({engine::TouchPhase::Ended, x, y, 1});
-      mouseDown = false;
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
-                         : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
-                                                   : engine::TouchPhase::Moved;
-      // Finger ids start above the mouse's id 1.
-      const int id = 2 + static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) % 1000000);
-      rt.queueTouch({phase, ev.tfinger.x * engine::kContentWidth, ev.tfinger.y * engine::kContentHeight, id});
-      break;
-    }
-    case SDL_KEYDOWN:
-      rt.queueKey({SDL_GetKeyName(ev.key.keysym.sym), utf8Of(ev.key.keysym.sym)});
-      break;
-    case SDL_WINDOWEVENT:
-      switch (ev.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-          fireIf(state.suspension.toBackground());
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          fireIf(state.suspension.toForeground());
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (mouseDown) rt.queueTouch({engine::TouchPhase::Cancelled, 0, 0, 1});
-          mouseDown = false;
-          break;
-        default:
-          break;
-      }
-      rt.invalidate();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      fireIf(state.suspension.toBackground());
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      fireIf(state.suspension.toForeground());
-      break;
-    default:
-      break;
-  }
-  return true;
+engine::ViewportMode viewportModeOf(const LaunchOptions& o) {
+  // On a phone the window is the whole screen, and the content is stretched to it.
+  const std::string platform = SDL_GetPlatform();
+  return windowViewportMode(o.devicePixelsW, o.devicePixelsH, platform == "Android" || platform == "iOS");
 }
 
 void windowSize(const LaunchOptions& o, int& w, int& h) {
@@ -176,10 +95,10 @@ void windowSize(const LaunchOptions& o, int& w, int& h) {
 
 // Real time, 60 frames per second while something moves; otherwise asleep until an event
 // arrives or the next timer is due.
-int desktopLoop(SDL_Window* win) {
+int desktopLoop(SDL_Window* win, engine::SdlRenderer* renderer) {
   auto& rt = engine::runtime();
   constexpr double frameMs = 1000.0 / 60.0;
-  LoopState state;
+  DesktopEvents events(win, renderer, [](platform::SystemEvent e) { fireSystemEvent(e); });
   double nextFrame = realMs();
   for (;;) {
     // Never wake for a frame before its time; when nothing moves, sleep until an event comes or
@@ -195,15 +114,16 @@ int desktopLoop(SDL_Window* win) {
     SDL_Event ev;
     const bool got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
     if (got) {
-      if (!handleEvent(ev, win, state)) return 0;
+      if (!events.handle(ev)) return 0;
       while (SDL_PollEvent(&ev))
-        if (!handleEvent(ev, win, state)) return 0;
+        if (!events.handle(ev)) return 0;
     }
     // Input that arrives between frames waits for the next one: a flood of mouse motion must
     // not run the game faster than 60 frames per second.
     const double t = realMs();
     if (t + 0.5 < nextFrame) continue;
     rt.frame(t);
+    events.afterFrame();
     nextFrame += frameMs;
     if (nextFrame < t) nextFrame = t + frameMs;  // were asleep or fell behind: no catching up
   }
@@ -222,13 +142,17 @@ int runDeveloperCommand(const std::vector<std::string>& command) {
   return code;
 }
 
-int runScript(const LaunchOptions& o, AppServices& services) {
+int runScript(const LaunchOptions& o, AppServices& services, engine::SdlRenderer* renderer) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
   runner.more = [&](const std::vector<std::string>& w, const std::string& line) {
     return services.scriptCommand(w, line);
   };
   runner.dumpExtras = [&](nlohmann::ordered_json& dump) { services.addToDump(dump); };
+  runner.screen = [renderer](const std::string& file) {
+    renderer->drawStage(*engine::runtime().stage());
+    return renderer->savePng(file);
+  };
   if (o.script == "-") return runner.runInteractive(std::cin, std::cout);
   std::ifstream in(o.script);
   if (!in) {
@@ -253,7 +177,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   cli.add_flag("--headless", o.headless,
                "No window: dummy video, software renderer, silent audio, virtual clock");
   cli.add_option("--script", o.script, "Scenario script to play (- = commands from standard input)");
-  cli.add_option("--documents", o.documents, "Documents folder");
+  auto* documentsOpt = cli.add_option("--documents", o.documents, "Documents folder");
   cli.add_option("--platform", o.platform, "Platform to pass for")
       ->check(CLI::IsMember({"ios", "android", "desktop"}));
   cli.add_option("--device-pixels", devicePixels, "Device screen in pixels, WxH");
@@ -263,22 +187,30 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   auto* epochOpt =
       cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
   cli.add_option("--window", window, "Window size in pixels, WxH");
-  cli.add_option(
-         "--set", o.settings,
-         "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
-      ->allow_extra_args(false);
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");
+  // The game reads these from the raw command line itself (the options of the run).
+  std::vector<std::string> settings;
+  cli.add_option(
+         "--set", settings,
+         "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
+      ->allow_extra_args(false);
   cli.add_option(
       "--dev", o.dev,
       "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
   try {
     cli.parse(argc, argv);
     if (!devicePixels.empty() && !parseSize(devicePixels, o.devicePixelsW, o.devicePixelsH))
-      throw CLI::ValidationError("--device-pixels", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--device-pixels", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
     if (!window.empty() && !parseSize(window, o.windowW, o.windowH))
-      throw CLI::ValidationError("--window", "expected WxH, e.g. 640x1136");
+      throw CLI::ValidationError("--window", "expected WxH with sides from 1 to 16384, e.g. 640x1136");
+    // Milliseconds since 1970 must fit in 64 bits: about 292 million years either way.
+    if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
+      throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
+    if (documentsOpt->count() > 0 && o.documents.empty())
+      throw CLI::ValidationError("--documents",
+                                 "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;
@@ -343,12 +275,18 @@ int run(const LaunchOptions& opts) {
       return 1;
     }
     renderer = engine::SdlRenderer::forWindow(win);
+    int minW, minH;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    minimumWindowSize(usable.w, usable.h, viewportModeOf(opts), minW, minH);
+    SDL_SetWindowMinimumSize(win, minW, minH);
   }
   if (!renderer) {
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
     return 1;
   }
+  renderer->setViewportMode(viewportModeOf(opts));
 
   int code = 0;
   {
@@ -373,12 +311,12 @@ int run(const LaunchOptions& opts) {
       code = runDeveloperCommand(opts.dev);
     } else if (!opts.script.empty()) {
       rt.advance(0);  // the first frame
-      code = runScript(opts, services);
+      code = runScript(opts, services, renderer.get());
     } else if (opts.headless) {
       rt.advance(1000);  // nothing to play: show the first second and end
     } else {
       rt.frame(realMs());
-      if (!opts.exitAfterFirstFrame) code = desktopLoop(win);
+      if (!opts.exitAfterFirstFrame) code = desktopLoop(win, renderer.get());
     }
     rt.setWakeHandler(nullptr);
     if (gameStop() && !opts.demo) gameStop()();

@@ -22,7 +22,6 @@ struct LaunchOptions {
   bool simulator = false;
   std::optional<double> epoch;        // seconds; the system clock's start in headless runs
   int windowW = 0, windowH = 0;       // 0 = automatic
-  std::vector<std::string> settings;  // --set NAME=VALUE, build settings overridden for this run
   std::vector<std::string> args;      // the raw command line
   bool demo = false;                  // show the engine demo even when the game is linked in
   bool exitAfterFirstFrame = false;   // start-up measurements: quit once the first frame is shown

@@ -1,16 +1,12 @@
 #include "app/harness.h"
 #include "app/startup.h"
 #include "shell/globals.h"
-#include "shell/t_options.h"
 
 int main(int argc, char** argv) {
   int code = 0;
   auto opts = app::parseLaunchOptions(argc, argv, code);
   if (!opts) return code;
-  app::setGameStart([settings = opts->settings] {
-    glimora::setSettingOverrides(settings);
-    glimora::startGame();
-  });
+  app::setGameStart(glimora::startGame);
   app::setGameStop(glimora::shutDown);  // while the services and the runtime still exist
   return app::run(*opts);
 }

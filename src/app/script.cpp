@@ -1,10 +1,13 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/dump.h"
@@ -32,6 +35,8 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+
 bool number(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
@@ -54,7 +59,32 @@ ScriptRunner::Result error(std::string m) {
   return {ScriptRunner::Status::Error, std::move(m)};
 }
 
+// Hides every leaf that is not a text inside one of the named objects; remembers what it hid.
+void hideAllButTexts(const engine::ObjectPtr& o, const std::vector<std::string>& names, bool inside,
+                     bool& found, std::vector<engine::DisplayObject*>& hidden) {
+  const bool named = std::find(names.begin(), names.end(), o->name) != names.end();
+  found = found || named;
+  inside = inside || named;
+  if (o->kind() == engine::Kind::Group) {
+    for (const auto& c : static_cast<engine::Group&>(*o).children())
+      hideAllButTexts(c, names, inside, found, hidden);
+    return;
+  }
+  if ((inside && o->kind() == engine::Kind::Text) || !o->isVisible) return;
+  o->isVisible = false;
+  hidden.push_back(o.get());
+}
+
 }  // namespace
+
+bool saveTextMask(const std::string& file, const std::vector<std::string>& names) {
+  bool found = false;
+  std::vector<engine::DisplayObject*> hidden;
+  hideAllButTexts(engine::runtime().stage(), names, false, found, hidden);
+  const bool saved = found && engine::saveContentPng(file, 2);
+  for (auto* o : hidden) o->isVisible = true;
+  return saved;
+}
 
 ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   std::string line = rawLine;
@@ -102,28 +132,42 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "wait") {
     double ms;
-    if (!needArgs(1) || !number(w[1], ms) || ms < 0) return error("wait needs a number of milliseconds >= 0");
+    // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
+      return error("wait needs a number of milliseconds from 0 to 86400000");
     rt.advance(ms);
     return ok();
   }
+  if (cmd == "pause") {
+    // Real time with the game clock standing still, for answers from the network to arrive;
+    // what arrived is handled frame by frame as it comes.
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > 60000)
+      return error("pause needs a number of milliseconds from 0 to 60000");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      rt.frame(rt.now());
+    }
+    return ok();
+  }
   if (cmd == "key") {
+    // A key press alone, as the desktop delivers it: letters come as text (`text`, `type`).
     if (!needArgs(1)) return error("key needs one key name");
-    std::string text;
-    if (w[1].size() == 1)
-      text = w[1];
-    else if (w[1] == "Space")
-      text = " ";
-    rt.queueKey({w[1], text});
+    rt.queueKey({w[1], {}});
     rt.advance(kFrameMs);
     return ok();
   }
-  if (cmd == "type") {
-    // Everything after "type " is typed, spaces included.
+  if (cmd == "type" || cmd == "text") {
+    // Everything after the command is typed, spaces included. `type` presses a key for each
+    // character and then delivers its text; `text` delivers the text alone, as a dead key, a
+    // compose sequence or an input method does.
     const auto pos = line.find_first_of(" \t");
-    if (pos == std::string::npos) return error("type needs the text to type");
+    if (pos == std::string::npos) return error(cmd + " needs the text to type");
     const std::string text = trim(line.substr(pos));
     for (const auto& ch : glimora::utf8::characters(text)) {
-      rt.queueKey({keyNameOf(ch), ch});
+      if (cmd == "type") rt.queueKey({keyNameOf(ch), {}});
+      rt.queueKey({{}, ch});
       rt.advance(kFrameMs);
     }
     return ok();
@@ -141,6 +185,18 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (!saved) return error("cannot save the screenshot " + w[1]);
     return ok();
   }
+  if (cmd == "screen") {
+    if (!needArgs(1)) return error("screen needs a file name");
+    if (!screen) return error("there is no window to save");
+    if (!screen(w[1])) return error("cannot save the screen " + w[1]);
+    return ok();
+  }
+  if (cmd == "mask") {
+    if (w.size() < 3)
+      return error("mask needs a file name and the names of the objects whose texts it keeps");
+    if (!saveTextMask(w[1], {w.begin() + 2, w.end()})) return error("cannot save the mask " + w[1]);
+    return ok();
+  }
   if (cmd == "dump") {
     if (!needArgs(1)) return error("dump needs a file name or -");
     auto dump = engine::dumpStage();
@@ -148,6 +204,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (w[1] == "-") return {Status::Ok, dump.dump()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
     out << dump.dump(1) << '\n';
+    out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
     return ok();
   }

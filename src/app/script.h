@@ -1,6 +1,7 @@
 // Scenario scripts: one command a line, played against the engine under its virtual clock.
-//   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT
-//   suspend | resume | shot FILE.png | dump FILE.json | dump - | quit
+//   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
+//   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
+//   dump - | quit
 // and whatever `more` adds (the services' commands: alert, composer, service, share).
 // `#` starts a comment. Coordinates are content units (320 x 568).
 #pragma once
@@ -15,6 +16,11 @@
 #include "platform/services.h"
 
 namespace app {
+
+// Saves the content area at 2x like `shot`, but black with only the texts inside the objects
+// named in `names` drawn, in their own colours: where those texts' letters lie, for measuring
+// their contrast against the screenshot. False when no object has one of the names.
+bool saveTextMask(const std::string& file, const std::vector<std::string>& names);
 
 class ScriptRunner {
  public:
@@ -33,6 +39,8 @@ class ScriptRunner {
   std::function<std::optional<Result>(const std::vector<std::string>& words, const std::string& line)> more;
   // Adds to every dump what is not on the stage (an open composer, say).
   std::function<void(nlohmann::ordered_json& dump)> dumpExtras;
+  // Saves the whole window as the player sees it, margins included; unset = no window.
+  std::function<bool(const std::string& file)> screen;
 
   // Runs one line (blank lines and comments do nothing).
   Result execute(const std::string& line);

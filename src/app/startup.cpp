@@ -24,6 +24,8 @@ std::shared_ptr<MainGroup> mg;
 
 namespace {
 
+int systemListener = 0;  // start-up's own suspend/resume listener on the device
+
 engine::GroupPtr newLayer() {
   auto layer = engine::Group::create();
   engine::runtime().stage()->insert(layer);
@@ -96,6 +98,7 @@ void startGame() {
   // 3: background and layers.
   if (auto bgr = engine::Image::create("images/bgr.png", sw, sh)) {
     bgr->name = "background";
+    bgr->fillsMargins = true;  // continues beside the content in a window of another shape
     bgr->x = cx;
     bgr->y = cy;
     engine::runtime().stage()->insert(bgr);
@@ -136,13 +139,16 @@ void startGame() {
   main();
   if (!(device && device->isSimulator())) units::playStartSound();
   if (device) {
-    device->onSystemEvent(onSystemEvent);
+    systemListener = device->onSystemEvent(onSystemEvent);
     device->setBadge(0);
   }
   launchFade();
 }
 
 void shutDown() {
+  if (auto* device = platform::services().device; device && systemListener)
+    device->removeSystemListener(systemListener);
+  systemListener = 0;
   units::unloadAll();
   resetCatalogue();
   mg.reset();

@@ -4,11 +4,15 @@
 #include "engine/animation.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
+#include "promo/feeds.h"
+#include "promo/t_moreapps.h"
+#include "promo/t_morecarousel.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
+#include "ui/overlays.h"
 
 namespace glimora::units {
 
@@ -22,8 +26,12 @@ void loadSound() {
   setupSound();
 }
 void loadToolkit() {}
-void loadMoreApps() {}
-void loadCarousel() {}
+void loadMoreApps() {
+  promo::loadMoreApps();
+}
+void loadCarousel() {
+  promo::loadCarousel();
+}
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
@@ -32,6 +40,9 @@ void loadSharing() {}
 void loadPush() {}
 void loadProgressStore() {
   loadDb(options().testDb);
+  // A change that cannot be saved (read-only or full disk, a store held by another program) is
+  // told once a run; the game plays on from what it knows.
+  db().cannotSave = [] { showStatus(lang.get("progress_notsaved")); };
   installPurchasePopup();  // hints added outside the win screen show the reward pop-up
   installHintRefresh();    // and the labels of the question in front follow every counter change
 }
@@ -39,9 +50,14 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds and the rating prompt arrive with their own units; until then these do nothing.
-void displayPromo() {}
-void showPromoAlert() {}
+// The promotion feeds run their common flow; the picture and the alert consumers register with the
+// feeds module when their units arrive. The rating prompt has no unit yet.
+void displayPromo() {
+  promo::displayPromo();
+}
+void showPromoAlert() {
+  promo::showPromoAlert();
+}
 void offerRating(int /*interval*/) {}
 
 void playStartSound() {
@@ -49,6 +65,9 @@ void playStartSound() {
 }
 
 void unloadAll() {
+  promo::unloadCarousel();
+  promo::unloadMoreApps();
+  promo::resetFeeds();
   resetDb();
   resetTexts();
   resetPropertyBag();

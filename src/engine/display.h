@@ -165,6 +165,10 @@ class Image : public DisplayObject {
   const std::string& path() const { return path_; }
   const std::string& resolvedPath() const { return resolved_; }
 
+  // The backdrop: when the content is letterboxed in a window, mirrored copies of this picture
+  // fill the margins beside it (it should cover the content area exactly).
+  bool fillsMargins = false;
+
  private:
   std::string path_, resolved_;
   float w_ = 0, h_ = 0;

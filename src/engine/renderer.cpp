@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -208,18 +210,29 @@ void SdlRenderer::present() {
   SDL_RenderPresent(renderer_);
 }
 
+Viewport SdlRenderer::viewport() const {
+  return fitViewport(pixelWidth(), pixelHeight(), mode_);
+}
+
 void SdlRenderer::drawStage(const Group& stage) {
   ++frameNo_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  sx_ = static_cast<float>(w) / kContentWidth;
-  sy_ = static_cast<float>(h) / kContentHeight;
+  outW_ = w;
+  outH_ = h;
+  viewport_ = fitViewport(w, h, mode_);
+  sx_ = viewport_.w / kContentWidth;
+  sy_ = viewport_.h / kContentHeight;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   Frame f;
-  f.m = Affine{sx_, 0, 0, sy_, 0, 0};
-  f.clip = SDL_Rect{0, 0, w, h};
+  f.m = Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y};
+  // What slides in from beside the content stays out of the margins.
+  f.clip = SDL_Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+                    static_cast<int>(viewport_.w), static_cast<int>(viewport_.h)};
+  f.clipped = f.clip.w < w || f.clip.h < h;
+  if (f.clipped) SDL_RenderSetClipRect(renderer_, &f.clip);
   drawObject(stage, f);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -248,9 +261,12 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
       if (g.clips) SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
       break;
     }
-    case Kind::Image:
-      drawImage(static_cast<const Image&>(o), f.m, alpha);
+    case Kind::Image: {
+      const auto& img = static_cast<const Image&>(o);
+      if (img.fillsMargins) drawMargins(img, f.m, alpha);
+      drawImage(img, f.m, alpha);
       break;
+    }
     case Kind::Text:
       drawText(static_cast<const Text&>(o), f.m, alpha);
       break;
@@ -317,6 +333,44 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   }
   SDL_SetTextureBlendMode(pic.tex, blend);
   drawTexture(renderer_, pic.tex, m, img.width(), img.height(), c);
+}
+
+void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
+  const auto tiles = marginTiles(viewport_, outW_, outH_);
+  if (tiles.empty()) return;
+  const Picture& pic = picture(img.resolvedPath());
+  if (!pic.tex) return;
+  float x0, y0, x1, y1;
+  m.apply(0, 0, x0, y0);
+  m.apply(img.width(), img.height(), x1, y1);
+  SDL_Rect* restore = nullptr;
+  SDL_Rect clip;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+    restore = &clip;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+  const SDL_Color c = colorOf(img.fillColor(), alpha);
+  SDL_SetTextureColorMod(pic.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(pic.tex, c.a);
+  for (const MarginTile& t : tiles) {
+    // The picture's place in the content, moved to the copy and mirrored with it.
+    const float dx = t.x - viewport_.x, dy = t.y - viewport_.y;
+    float ax = x0 + dx, bx = x1 + dx, ay = y0 + dy, by = y1 + dy;
+    if (t.flipX) {
+      ax = t.x + t.w - (x1 - viewport_.x);
+      bx = t.x + t.w - (x0 - viewport_.x);
+    }
+    if (t.flipY) {
+      ay = t.y + t.h - (y1 - viewport_.y);
+      by = t.y + t.h - (y0 - viewport_.y);
+    }
+    const SDL_FRect dst{ax, ay, bx - ax, by - ay};
+    const int flip = (t.flipX ? SDL_FLIP_HORIZONTAL : 0) | (t.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  SDL_RenderSetClipRect(renderer_, restore);
 }
 
 void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
@@ -477,11 +531,47 @@ Color SdlRenderer::pixelAt(int x, int y) {
   return Color{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
 }
 
+namespace {
+
+// Encodes into memory, then writes the file and checks that every byte reached it: SDL_image's
+// own file writer does not notice a full disk.
+bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quality) {
+  std::string bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+    static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(ptr), size * num);
+    return num;
+  };
+  rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  const int rc = png ? IMG_SavePNG_RW(s, rw, 1) : IMG_SaveJPG_RW(s, rw, 1, quality);
+  if (rc != 0) {
+    spdlog::error("engine: cannot encode {}: {}", file, IMG_GetError());
+    return false;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    spdlog::error("engine: cannot write {}", file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::string& file) {
   SDL_Surface* s = readPixels();
   if (!s) return false;
-  const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-  if (!ok) spdlog::error("engine: cannot save {}: {}", file, IMG_GetError());
+  const bool ok = encodeAndWrite(s, file, true, 0);
   SDL_FreeSurface(s);
   return ok;
 }
@@ -489,8 +579,7 @@ bool SdlRenderer::savePng(const std::string& file) {
 bool SdlRenderer::saveJpeg(const std::string& file, int quality) {
   SDL_Surface* s = readPixels();
   if (!s) return false;
-  const bool ok = IMG_SaveJPG(s, file.c_str(), quality) == 0;
-  if (!ok) spdlog::error("engine: cannot save {}: {}", file, IMG_GetError());
+  const bool ok = encodeAndWrite(s, file, false, quality);
   SDL_FreeSurface(s);
   return ok;
 }

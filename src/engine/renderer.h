@@ -9,6 +9,7 @@
 
 #include "engine/display.h"
 #include "engine/internal.h"
+#include "engine/viewport.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -25,8 +26,9 @@ class Renderer {
 };
 
 // The SDL_Renderer-based renderer: the content area (320 x 568) is stretched to the output,
-// each axis by its own factor ("zoomStretch"). Texts are rasterised at the output's pixel
-// scale so they stay sharp; textures are cached by image path.
+// each axis by its own factor ("zoomStretch"), or letterboxed at the device's shape (see
+// viewport.h). Texts are rasterised at the output's pixel scale so they stay sharp; textures
+// are cached by image path.
 class SdlRenderer : public Renderer {
  public:
   // Draws into a window (hardware renderer when there is one, unless `software`).
@@ -49,6 +51,11 @@ class SdlRenderer : public Renderer {
 
   int pixelWidth() const;
   int pixelHeight() const;
+  // How the content is placed in the output (Stretch until set).
+  void setViewportMode(const ViewportMode& mode) { mode_ = mode; }
+  const ViewportMode& viewportMode() const { return mode_; }
+  // The content's rectangle in the output as it is now, in output pixels.
+  Viewport viewport() const;
   SDL_Renderer* sdl() const { return renderer_; }
   size_t cachedTextures() const { return cache_.size(); }
 
@@ -69,6 +76,7 @@ class SdlRenderer : public Renderer {
   };
   const Picture& picture(const std::string& path);
   void drawImage(const Image& img, const detail::Affine& m, float alpha);
+  void drawMargins(const Image& img, const detail::Affine& m, float alpha);
   void drawText(const Text& txt, const detail::Affine& m, float alpha);
   void drawRect(const Rect& r, const detail::Affine& m, float alpha);
   SDL_Texture* cached(const std::string& key, int& w, int& h);
@@ -85,6 +93,9 @@ class SdlRenderer : public Renderer {
   size_t cacheBytes_ = 0;
   uint64_t frameNo_ = 0;
   float sx_ = 1, sy_ = 1;
+  ViewportMode mode_{};
+  Viewport viewport_{};
+  int outW_ = 0, outH_ = 0;
 };
 
 // Renders the stage's content area at `scale` x (640 x 1136 by default) into a PNG file, with a

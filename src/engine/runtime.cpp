@@ -34,6 +34,7 @@ struct State {
   std::function<void()> wake;
 
   std::vector<std::pair<int, std::function<bool(const KeyEvent&)>>> keyHandlers;
+  std::map<int, std::function<bool()>> textTakers;
   int nextKeyHandler = 1;
   std::map<int, TouchState> touches;
 };
@@ -164,18 +165,27 @@ void Runtime::queueKey(KeyEvent k) {
   st().input.emplace_back(std::move(k));
 }
 
-int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, bool first) {
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText,
+                           bool first) {
   const int id = st().nextKeyHandler++;
   auto& list = st().keyHandlers;
   if (first)
     list.emplace(list.begin(), id, std::move(h));
   else
     list.emplace_back(id, std::move(h));
+  if (takesText) st().textTakers.emplace(id, std::move(takesText));
   return id;
 }
 
 void Runtime::removeKeyHandler(int id) {
   std::erase_if(st().keyHandlers, [&](auto& p) { return p.first == id; });
+  st().textTakers.erase(id);
+}
+
+bool Runtime::wantsText() const {
+  // A copy: a predicate may remove handlers (or itself) while it is asked.
+  const auto takers = st().textTakers;
+  return std::any_of(takers.begin(), takers.end(), [](const auto& p) { return p.second(); });
 }
 
 void Runtime::setFocus(int touchId, DisplayObject* obj) {
@@ -312,6 +322,7 @@ void Runtime::reset() {
   }
   detail::resetAnimation();
   s.keyHandlers.clear();
+  s.textTakers.clear();
   s.touches.clear();
   GroupPtr old = std::move(s.stage);
   s.stage = Group::create();

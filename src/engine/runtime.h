@@ -22,9 +22,11 @@ struct RawTouch {
   int id = 1;
 };
 
+// A key press has its key's name and no text; typed text (one character) has no key name. A
+// test or script may send both in one event.
 struct KeyEvent {
   std::string key{};   // SDL key name: "A", "Backspace", "Escape", "Return", ...
-  std::string text{};  // UTF-8 text typed (may be empty for non-printing keys)
+  std::string text{};  // one typed character in UTF-8, or empty
 };
 
 class Renderer;  // desktop: SDL renderer; headless: software; tests: none
@@ -40,9 +42,14 @@ class Runtime {
   void queueTouch(RawTouch t);
   void queueKey(KeyEvent k);
   // Key handlers are called in registration order until one returns true; a `first` handler goes
-  // before all the others (a modal panel takes every key while it is open).
-  int addKeyHandler(std::function<bool(const KeyEvent&)> h, bool first = false);
+  // before all the others (a modal panel takes every key while it is open). A handler that
+  // takes typed text says when with `takesText`; while one of them answers true, the desktop
+  // turns its text input on (which knows the keyboard layout, dead keys and compose).
+  int addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText = {},
+                    bool first = false);
   void removeKeyHandler(int id);
+  // True while some key handler takes typed text.
+  bool wantsText() const;
 
   // Focus: routes the rest of touch `id` to `obj`. Called by the engine when an object consumes
   // "began"; a scroll view calls takeFocus to take over (the old owner gets "cancelled").

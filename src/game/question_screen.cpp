@@ -133,18 +133,25 @@ void QuestionScreen::build() {
   hg_ = createHintButtons(std::static_pointer_cast<QuestionScreen>(shared_from_this()));
   insert(hg_);
 
-  // The desktop's own keyboard types like a finger on the first tile with that letter.
-  keyHandler_ = engine::runtime().addKeyHandler([w = weak_from_this()](const engine::KeyEvent& k) {
+  // The desktop's own keyboard types like a finger on the first tile with that letter, while
+  // nothing lies over the board.
+  auto takesLetters = [w = weak_from_this()] {
     auto obj = w.lock();
     if (!obj || obj->isRemoved()) return false;
     auto& q = static_cast<QuestionScreen&>(*obj);
     const Options& o = options();
     if (o.currentSlideType != "quiz" || o.coinsAlertShown || o.infoShown) return false;
-    if (q.tut_ && !q.tut_->isRemoved()) return false;
-    if (k.key == "Backspace") return q.backspace();
-    if (k.text.empty()) return false;
-    return q.typeCharacter(k.text);
-  });
+    return !(q.tut_ && !q.tut_->isRemoved()) && !q.isSolved();
+  };
+  keyHandler_ = engine::runtime().addKeyHandler(
+      [w = weak_from_this(), takesLetters](const engine::KeyEvent& k) {
+        if (!takesLetters()) return false;
+        auto& q = static_cast<QuestionScreen&>(*w.lock());
+        if (k.key == "Backspace") return q.backspace();
+        if (k.text.empty()) return false;
+        return q.typeCharacter(k.text);
+      },
+      takesLetters);
 
   // The tutorial, on the very first question.
   if (!db().isUnlocked("first_play")) {

@@ -100,7 +100,8 @@ class WordPuzzle {
   std::optional<BombPick> bomb();
   // One reveal: places the next correct key, fixed, on the leftmost slot of its character that
   // no reveal has claimed yet. Returns that slot; nothing when no correct key is left or no slot
-  // of its character is free (the key is used up either way).
+  // of its character is free (the key is used up either way). The skip key is every remaining
+  // reveal in turn, each judged on its own, so a full wrong board on the way is still reported.
   std::optional<int> reveal();
 
  private:

@@ -173,6 +173,7 @@ bool RecordingCapture::captureJpeg(const std::filesystem::path& file) {
 
 std::optional<SoundId> RecordingAudio::load(std::string_view resourcePath) {
   log.push_back("load " + std::string(resourcePath));
+  if (deviceMissing) return std::nullopt;
   for (size_t i = 0; i < paths_.size(); ++i)
     if (paths_[i] == resourcePath) return static_cast<SoundId>(i + 1);
   Files* files = files_ ? files_ : services().files;
@@ -251,7 +252,7 @@ double RecordingDevice::systemTime() const {
 }
 
 void RecordingDevice::fire(SystemEvent e) {
-  if (handler_) handler_(e);
+  deliver(e);
 }
 
 }  // namespace platform

@@ -121,12 +121,16 @@ class RecordingAudio : public Audio {
   explicit RecordingAudio(EventThread thread, Files* files = nullptr)
       : thread_(std::move(thread)), files_(files) {}
 
+  bool hasDevice() const override { return !deviceMissing; }
   std::optional<SoundId> load(std::string_view resourcePath) override;
   int play(SoundId sound, PlayOptions opts = {}) override;
   void stop(int channel) override;
   int channels() const override { return kChannels; }
   void setAmbientMixing(bool ambient) override;
   void reserveChannel(int channel) override { reserved_ = channel; }
+
+  // Plays the machine without a sound device: hasDevice() is false, and nothing loads.
+  bool deviceMissing = false;
 
   // Lets the sound on `channel` end by itself (the completion gets true); false when it is idle.
   bool finish(int channel);
@@ -170,9 +174,8 @@ class RecordingDevice : public Device {
   void setIdleTimer(bool enabled) override;
   // `epoch` plus the game's clock, so that time moves with the test's advance().
   double systemTime() const override;
-  void onSystemEvent(std::function<void(SystemEvent)> handler) override { handler_ = std::move(handler); }
 
-  // Delivers a system event to the listener, as the application does on suspend and resume.
+  // Delivers a system event to every listener, as the application does on suspend and resume.
   void fire(SystemEvent e);
 
   // The device as the game sees it; change freely before start-up.
@@ -191,7 +194,6 @@ class RecordingDevice : public Device {
 
  private:
   EventThread thread_;
-  std::function<void(SystemEvent)> handler_;
 };
 
 class RecordingAnalytics : public Analytics {

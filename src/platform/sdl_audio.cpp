@@ -42,12 +42,12 @@ SdlAudio::SdlAudio(EventThread thread, std::filesystem::path resources) : resour
     postToGame = std::move(thread.post);
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    spdlog::warn("audio: no audio device ({}); sounds stay silent", SDL_GetError());
+    spdlog::warn("no audio device: the game runs silent ({})", SDL_GetError());
     return;
   }
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) spdlog::warn("audio: no MP3 support: {}", Mix_GetError());
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    spdlog::warn("audio: cannot open the audio device ({}); sounds stay silent", Mix_GetError());
+    spdlog::warn("no audio device: the game runs silent ({})", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

@@ -25,6 +25,7 @@ class SdlAudio : public Audio {
   ~SdlAudio() override;
 
   bool isOpen() const { return open_; }
+  bool hasDevice() const override { return open_; }
   std::optional<SoundId> load(std::string_view resourcePath) override;
   int play(SoundId sound, PlayOptions opts = {}) override;
   void stop(int channel) override;

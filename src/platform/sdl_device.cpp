@@ -95,7 +95,7 @@ double SdlDevice::systemTime() const {
 }
 
 void SdlDevice::fire(SystemEvent e) {
-  if (handler_) handler_(e);
+  deliver(e);
 }
 
 }  // namespace platform

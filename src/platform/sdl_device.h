@@ -50,7 +50,6 @@ class SdlDevice : public Device {
   void setStatusBarHidden(bool hidden) override;
   void setIdleTimer(bool enabled) override;
   double systemTime() const override;
-  void onSystemEvent(std::function<void(SystemEvent)> handler) override { handler_ = std::move(handler); }
 
   // Called by the application on the event thread: window minimised/restored, SDL's app events.
   void fire(SystemEvent e);
@@ -60,7 +59,6 @@ class SdlDevice : public Device {
   DeviceOptions opts_;
   std::string preferred_, locale_;
   int badge_ = 0;
-  std::function<void(SystemEvent)> handler_;
 };
 
 }  // namespace platform

@@ -52,6 +52,12 @@ class Box {
   virtual ~Box() = default;
   virtual bool store(std::string_view key, std::string_view value) = 0;
   virtual std::optional<std::string> retrieve(std::string_view key) const = 0;
+  // A read that tells "nothing stored" from "could not be read" (a busy or broken database).
+  struct Read {
+    std::optional<std::string> value;
+    bool failed = false;
+  };
+  virtual Read read(std::string_view key) const { return {retrieve(key), false}; }
   // Stores only when the key holds nothing yet; returns true when it stored.
   virtual bool storeIfAbsent(std::string_view key, std::string_view value) = 0;
   virtual bool remove(std::string_view key) = 0;
@@ -63,6 +69,9 @@ class BoxStore {
   virtual ~BoxStore() = default;
   // Opens (creating when needed) the named box; nullptr when the store cannot be opened.
   virtual std::shared_ptr<Box> open(std::string_view name) = 0;
+  // Set once when opening found a database that was damaged or not ours and moved it aside: the
+  // name it was moved to. The caller reports it.
+  virtual std::optional<std::string> movedAside() const { return std::nullopt; }
 };
 
 // ---------------------------------------------------------------- HTTP
@@ -119,6 +128,9 @@ struct PlayOptions {
 class Audio {
  public:
   virtual ~Audio() = default;
+  // False when there is no device to play on: every sound stays silent, and the backend has
+  // said so once.
+  virtual bool hasDevice() const { return true; }
   virtual std::optional<SoundId> load(std::string_view resourcePath) = 0;
   // Returns the channel used, or 0 when nothing played.
   virtual int play(SoundId sound, PlayOptions opts = {}) = 0;
@@ -153,8 +165,20 @@ class Device {
   virtual void setIdleTimer(bool enabled) = 0;
   // Seconds since the epoch (the system clock; fixed start in headless runs).
   virtual double systemTime() const = 0;
-  // One listener for suspend/resume; called on the event thread.
-  virtual void onSystemEvent(std::function<void(SystemEvent)> handler) = 0;
+  // Listeners for suspend/resume (start-up and the promotion modules each keep one); called on the
+  // event thread in the order they were added. Returns an id for removeSystemListener.
+  int onSystemEvent(std::function<void(SystemEvent)> handler);
+  void removeSystemListener(int id);
+  size_t systemListenerCount() const { return listeners_.size(); }
+
+ protected:
+  // Hands `e` to every listener. A listener added while the event is delivered waits for the next
+  // one; a listener removed meanwhile is not called any more.
+  void deliver(SystemEvent e);
+
+ private:
+  std::vector<std::pair<int, std::function<void(SystemEvent)>>> listeners_;
+  int nextListener_ = 1;
 };
 
 class Analytics {

@@ -5,6 +5,8 @@
 #include "engine/animation.h"
 #include "game/category_session.h"
 #include "game/hint_menu.h"
+#include "promo/t_moreapps.h"
+#include "promo/t_morecarousel.h"
 #include "screens/pending_actions.h"
 #include "share/t_rate.h"
 #include "shell/globals.h"
@@ -129,31 +131,20 @@ std::shared_ptr<MainMenu> createMainMenu() {
     y += kButtonH + kButtonGap;
   }
 
-  // The carousel of the maker's apps stands in the column, its bottom at 496, a little narrowed.
-  if ((menu->carousel = createCarousel())) {
-    menu->carousel->setReferencePoint(engine::RefPoint::BottomCenter);
-    menu->carousel->xScale = 0.75f;
-    menu->carousel->yScale = 0.9f;
-    menu->carousel->x = cx;
-    menu->carousel->y = 496;
-    menu->column->insert(menu->carousel);
-  }
-  // The column keeps its first button clear of the top bar (60 units): a lift of 20 would slide
-  // the play button under the bar.
+  // The carousel of the maker's apps stands in the column, at 75 % of its width and 90 % of its
+  // height, its tiles centred at 496.
+  auto carousel = createCarousel({.yPos = 496});
+  carousel->xScale = 0.75f;
+  carousel->yScale = 0.9f;
+  menu->column->insert(carousel);
+  menu->carousel = carousel;
   menu->column->y = 0;
 
-  // The more-apps button in the bottom-left corner, after 600 ms.
-  if ((menu->moreAppsButton = createMoreAppsButton())) {
-    menu->moreAppsButton->setReferencePoint(engine::RefPoint::BottomLeft);
-    menu->moreAppsButton->x = 2;
-    menu->moreAppsButton->y = sh;
-    menu->moreAppsButton->isVisible = false;
-    menu->insert(menu->moreAppsButton);
-    std::weak_ptr<engine::DisplayObject> button = menu->moreAppsButton;
-    engine::performWithDelay(600, [button] {
-      if (auto b = button.lock()) b->isVisible = true;
-    });
-  }
+  // The more-apps button in the bottom-left corner, appearing after 600 ms.
+  auto moreApps = createMoreAppsButton(
+      {.xPos = 2, .yPos = sh, .refPoint = engine::RefPoint::BottomLeft, .aniDelay = 600});
+  menu->insert(moreApps);
+  menu->moreAppsButton = moreApps;
   return menu;
 }
 

@@ -6,11 +6,5 @@ void createSettingsMenu() {}
 void createInfoMenu() {}
 void closeHintMenu() {}
 void closeInfoPanel() {}
-engine::ObjectPtr createMoreAppsButton() {
-  return nullptr;
-}
-engine::ObjectPtr createCarousel() {
-  return nullptr;
-}
 
 }  // namespace glimora

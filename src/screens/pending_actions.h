@@ -1,5 +1,5 @@
 // Actions of the top bar and the main menu whose screens are not part of the game yet: the hint
-// menu, the settings and how-to-play panels, and the more-apps button and carousel.
+// menu and the settings and how-to-play panels.
 // Each does nothing for now; the unit that builds the screen replaces its definition.
 #pragma once
 
@@ -14,9 +14,5 @@ void createInfoMenu();
 // The close operations of the open panels (the top bar's close icon calls them).
 void closeHintMenu();
 void closeInfoPanel();
-// The main menu's more-apps button (bottom-left corner) and the carousel in the button column;
-// null while they do not exist.
-engine::ObjectPtr createMoreAppsButton();
-engine::ObjectPtr createCarousel();
 
 }  // namespace glimora

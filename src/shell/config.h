@@ -70,6 +70,13 @@ inline constexpr PlatformLinks android{
     .pushUrl = "https://go.example.com/glimora-push-a",
 };
 
+// The folder of the promotion feeds (ends with "/"). The ".invalid" host never resolves, so a build
+// without a real address behaves as offline; `--set feedBaseUrl=...` points a run at a test server.
+inline constexpr std::string_view feedBaseUrl = "https://feeds.glimora.invalid/";
+// The maker's website: the banner link when a feed names none, and a carousel tile without a link.
+inline constexpr std::string_view bannerFallbackUrl = "https://apps.example.com/";
+inline constexpr std::string_view makerSiteUrl = "https://apps.example.com/";
+
 // Facebook's Graph API: the host and version every request goes to, and the client token that the
 // desktop's device login sends beside `fbAppId` (a placeholder like the ids above).
 inline constexpr std::string_view graphHost = "https://graph.facebook.com";
@@ -82,9 +89,6 @@ inline constexpr std::string_view desktopRateLink = "https://store.example.com/a
 // The maker, named in the recommendation posted when a share has no message of its own.
 inline constexpr std::string_view makerName = "Example Games";
 inline constexpr std::string_view makerHomePage = "https://www.example.com";
-
-// Servers of the promotion feeds.
-inline constexpr std::string_view feedHost = "https://cdn.example.com/feeds/";
 
 // The photo site named in credit tables that the developer tools generate.
 inline constexpr std::string_view photoSiteName = "Fluent Emoji";

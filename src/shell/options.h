@@ -65,6 +65,7 @@ struct Options {
       completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
+  std::string feedBaseUrl, bannerFallbackUrl, makerSiteUrl;  // promotion feeds and their fall-backs
   std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
   std::string makerName, makerHomePage;
 
@@ -82,6 +83,8 @@ struct Options {
   int randomBgSound = 20000;              // ambience: a sound every randomBgSound ms
   int randomBgSoundRandomFactor = 20000;  // ... plus 1 to this many ms
   bool pushItWasSuspended = false;
+  std::function<void()> ma_changeLang;  // the more-apps caption follows a language change
+  engine::TimerId carouselTimer = 0;    // the carousel's pending step
 };
 
 // The one record of the run; created by start-up, dropped by shutDown().

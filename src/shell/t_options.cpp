@@ -3,7 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/services.h"
@@ -20,12 +23,19 @@ namespace glimora {
 
 namespace {
 std::unique_ptr<Options> current;
-std::vector<std::pair<std::string, std::string>> overrides;
+
+// What a setting may be set to from the command line.
+enum class Kind {
+  Address,  // an http(s) address: links, servers
+  Token,    // letters, digits, ".", "_" and "-": ids, versions (they become parts of addresses)
+  Text,     // any printable text: names
+};
 
 struct Setting {
   std::string_view name;
   std::string Options::*field;
-  bool secret = false;  // never written to the console
+  Kind kind = Kind::Address;
+  bool secret = false;  // its value is never written to the console
 };
 
 const Setting kSettings[] = {
@@ -42,18 +52,21 @@ const Setting kSettings[] = {
     {"fbLikeLink", &Options::fbLikeLink},
     {"twitterFollowLink", &Options::twitterFollowLink},
     {"instagramFollowLink", &Options::instagramFollowLink},
-    {"instagramUsername", &Options::instagramUsername},
-    {"tavorinID", &Options::tavorinID},
-    {"appId", &Options::appId},
+    {"instagramUsername", &Options::instagramUsername, Kind::Token},
+    {"tavorinID", &Options::tavorinID, Kind::Token},
+    {"appId", &Options::appId, Kind::Token},
     {"rateLink", &Options::rateLink},
-    {"analyticsID", &Options::analyticsID},
-    {"fbAppId", &Options::fbAppId},
-    {"pushAppId", &Options::pushAppId},
+    {"analyticsID", &Options::analyticsID, Kind::Token},
+    {"fbAppId", &Options::fbAppId, Kind::Token},
+    {"pushAppId", &Options::pushAppId, Kind::Token},
     {"pushUrl", &Options::pushUrl},
+    {"feedBaseUrl", &Options::feedBaseUrl},
+    {"bannerFallbackUrl", &Options::bannerFallbackUrl},
+    {"makerSiteUrl", &Options::makerSiteUrl},
     {"graphHost", &Options::graphHost},
-    {"graphVersion", &Options::graphVersion},
-    {"fbClientToken", &Options::fbClientToken, true},
-    {"makerName", &Options::makerName},
+    {"graphVersion", &Options::graphVersion, Kind::Token},
+    {"fbClientToken", &Options::fbClientToken, Kind::Token, true},
+    {"makerName", &Options::makerName, Kind::Text},
     {"makerHomePage", &Options::makerHomePage},
 };
 
@@ -63,21 +76,69 @@ const Setting* findSetting(std::string_view name) {
   return nullptr;
 }
 
-bool hasControlCharacters(std::string_view v) {
-  return std::any_of(v.begin(), v.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+bool isControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// Why `value` cannot be taken for a setting of `kind`, or nothing when it can.
+std::optional<std::string_view> refusal(Kind kind, const std::string& value) {
+  if (value.empty()) return "an empty value";
+  if (std::any_of(value.begin(), value.end(), isControl)) return "control characters";
+  switch (kind) {
+    case Kind::Address:
+      if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return "not an http(s) address";
+      if (value.find(' ') != std::string::npos) return "a space in an address";
+      break;
+    case Kind::Token:
+      if (!std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+          }))
+        return "characters other than letters, digits, \".\", \"_\" and \"-\"";
+      break;
+    case Kind::Text:
+      break;
+  }
+  return std::nullopt;
 }
 
 // For the console: control characters of a hostile launch value become "?".
 std::string printable(std::string v) {
   for (char& c : v)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (isControl(c)) c = '?';
   return v;
 }
 
-void applyOverrides(Options& o) {
-  for (const auto& [name, value] : overrides)
-    if (const Setting* s = findSetting(name)) o.*(s->field) = value;
+// `--set NAME=VALUE` (or `--set=NAME=VALUE`) on the command line overrides a build setting for
+// this run, so that a tester can point the game at links, ids and servers of their own. A bad
+// name or value gets a console line and the build's value stays.
+void applyLaunchSettings(Options& o) {
+  for (size_t i = 0; i < launchArgs.size(); ++i) {
+    std::string pair;
+    if (launchArgs[i] == "--set" && i + 1 < launchArgs.size())
+      pair = launchArgs[++i];
+    else if (launchArgs[i].rfind("--set=", 0) == 0)
+      pair = launchArgs[i].substr(6);
+    else
+      continue;
+    const auto eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    const Setting* s = eq == std::string::npos ? nullptr : findSetting(name);
+    if (!s) {
+      spdlog::warn("--set {}: not a setting of this build; ignored", printable(name));
+      continue;
+    }
+    std::string value = pair.substr(eq + 1);
+    if (auto why = refusal(s->kind, value)) {
+      spdlog::warn("--set {}: {}; the build's value stays", name, *why);
+      continue;
+    }
+    if (name == "feedBaseUrl" && value.back() != '/') value += '/';  // feed names are appended
+    o.*(s->field) = value;
+    if (s->secret)
+      spdlog::info("--set {} (its value is not shown)", name);
+    else
+      spdlog::info("--set {}={}", name, value);
+  }
 }
 
 void setFonts(Options& o) {
@@ -122,6 +183,9 @@ void setLinks(Options& o) {
   o.fbAppId = l.fbAppId;
   o.pushAppId = l.pushAppId;
   o.pushUrl = l.pushUrl;
+  o.feedBaseUrl = config::feedBaseUrl;
+  o.bannerFallbackUrl = config::bannerFallbackUrl;
+  o.makerSiteUrl = config::makerSiteUrl;
   o.graphHost = config::graphHost;
   o.graphVersion = config::graphVersion;
   o.fbClientToken = config::fbClientToken;
@@ -151,31 +215,7 @@ void setupOptions() {
   setFonts(o);
   o.doesSuspend = true;
   setLinks(o);
-  applyOverrides(o);
-}
-
-int setSettingOverrides(const std::vector<std::string>& lines) {
-  overrides.clear();
-  for (const std::string& line : lines) {
-    const auto eq = line.find('=');
-    const std::string name = line.substr(0, eq);
-    const Setting* s = eq == std::string::npos ? nullptr : findSetting(name);
-    if (!s) {
-      spdlog::warn("settings: --set {}: not NAME=VALUE with a known NAME; ignored", printable(name));
-      continue;
-    }
-    const std::string value = line.substr(eq + 1);
-    if (hasControlCharacters(value)) {
-      spdlog::warn("settings: --set {}: the value holds control characters; ignored", name);
-      continue;
-    }
-    if (s->secret)
-      spdlog::info("settings: {} set for this run", name);
-    else
-      spdlog::info("settings: {} = {} for this run", name, value);
-    overrides.emplace_back(name, value);
-  }
-  return static_cast<int>(overrides.size());
+  applyLaunchSettings(o);
 }
 
 std::vector<std::string> settingNames() {

@@ -9,11 +9,7 @@ namespace glimora {
 void setupOptions();
 void resetOptions();
 
-// Build settings overridden for this run ("NAME=VALUE" each, from the command line), so that a
-// tester can point the game at links, ids and servers of their own. Applied by every setupOptions()
-// until replaced. An unknown name, a line without "=" or a value holding control characters is
-// reported on the console and ignored. Returns how many were taken.
-int setSettingOverrides(const std::vector<std::string>& lines);
-// The names --set accepts.
+// The build settings a `--set NAME=VALUE` launch argument may override for the run (read from
+// the launch arguments by setupOptions).
 std::vector<std::string> settingNames();
 }  // namespace glimora

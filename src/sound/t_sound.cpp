@@ -22,7 +22,7 @@ constexpr const char* kAmbienceTimer = "randomBgSound";
 void request(std::string_view name, const PlayParams& p, std::function<void()> before = {}) {
   if (name.empty() || !options().soundStatus) return;  // the switch counts when asked, not when played
   auto* audio = platform::services().audio;
-  if (!audio) return;
+  if (!audio || !audio->hasDevice()) return;  // the backend has said once that it runs silent
   const std::string path = "sound/" + std::string(name) + ".mp3";
   auto id = audio->load(path);  // the audio service keeps loaded sounds
   if (!id) {

@@ -78,9 +78,8 @@ class MemoryBox : public platform::Box {
     return entries_.emplace(std::string(key), std::string(value)).second;
   }
   bool remove(std::string_view key) override {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    // Nothing stored under the key is as good as removed.
+    if (auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
     return true;
   }
   bool clear() override {
@@ -184,27 +183,76 @@ long long Db::getNum(std::optional<std::string_view> stored) const {
 
 void Db::updateNum(std::string_view key, std::optional<long long> value) {
   if (key.empty() || !value) return;
-  if (!box_->store(key, hideNum(*value))) spdlog::error("db: could not store an entry");
+  write(key, hideNum(*value));
 }
 
 std::optional<long long> Db::changeNum(std::string_view key, std::optional<long long> delta) {
   if (key.empty() || !delta) return std::nullopt;
+  const Stored current = read(key);
+  if (!current.known) {
+    // A sum on top of a number that could not be read would overwrite the real one.
+    spdlog::warn("db: an entry could not be read; it is left as it is");
+    return std::nullopt;
+  }
   long long sum = 0;
-  if (__builtin_add_overflow(getNum(read(key)), *delta, &sum)) sum = *delta < 0 ? 0 : maxScrambled;
+  if (__builtin_add_overflow(getNum(current.value), *delta, &sum)) sum = *delta < 0 ? 0 : maxScrambled;
   sum = std::clamp(sum, 0LL, maxScrambled);
   updateNum(key, sum);
   return sum;
 }
 
-std::optional<std::string> Db::read(std::string_view key) const {
-  return box_->retrieve(key);
+Db::Stored Db::read(std::string_view key) const {
+  auto known = known_.find(key);
+  // A change the box has not taken yet is newer than what the box holds.
+  if (known != known_.end() && pending_.count(known->first)) return {true, known->second};
+  platform::Box::Read r = box_->read(key);
+  if (!r.failed) {
+    if (known != known_.end())
+      known->second = r.value;
+    else
+      known_.emplace(std::string(key), r.value);
+    return {true, std::move(r.value)};
+  }
+  if (known != known_.end()) return {true, known->second};
+  return {false, std::nullopt};
+}
+
+bool Db::write(std::string_view key, std::optional<std::string> value) {
+  flushPending();
+  const bool ok = value ? box_->store(key, *value) : box_->remove(key);
+  known_[std::string(key)] = std::move(value);
+  if (ok) {
+    pending_.erase(std::string(key));
+  } else {
+    pending_.insert(std::string(key));
+    savingFailed();
+  }
+  return ok;
+}
+
+void Db::flushPending() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const auto& value = known_[*it];
+    const bool ok = value ? box_->store(*it, *value) : box_->remove(*it);
+    if (!ok) return;  // still out of reach: try again with the next change
+    it = pending_.erase(it);
+  }
+}
+
+void Db::savingFailed() {
+  spdlog::error("db: a change could not be saved; it is kept for this run and saved when the store takes it");
+  if (!toldPlayer_ && cannotSave) {
+    toldPlayer_ = true;
+    cannotSave();
+  }
 }
 
 // ---------------------------------------------------------------- counters
 
 int Db::counter(std::string_view name) const {
   auto id = dbsettings::find(dbsettings::dbid, name);
-  return id ? clampToInt(getNum(read(*id))) : 0;
+  // Counters are never negative, whatever the box holds.
+  return id ? std::max(0, clampToInt(getNum(read(*id).value))) : 0;
 }
 
 int Db::getCoins() const {
@@ -252,7 +300,7 @@ std::optional<std::string> Db::scoreKey(std::string_view prefix, std::string_vie
 int Db::readScore(std::string_view prefix, std::string_view category) const {
   auto key = scoreKey(prefix, category);
   if (!key) return 1;
-  return std::max(1, clampToInt(getNum(read(*key))));
+  return std::max(1, clampToInt(getNum(read(*key).value)));
 }
 
 void Db::writeScore(std::string_view prefix, std::string_view category, std::optional<long long> value,
@@ -263,7 +311,17 @@ void Db::writeScore(std::string_view prefix, std::string_view category, std::opt
     return;
   }
   long long v = value.value_or(0);
-  if (force || v > readScore(prefix, category)) updateNum(*key, v);
+  if (force) {
+    updateNum(*key, v);
+    return;
+  }
+  // Only above a level that was really read: a failed read must not put a player back.
+  const Stored current = read(*key);
+  if (!current.known) {
+    spdlog::warn("db: the stored level could not be read; it is left as it is");
+    return;
+  }
+  if (v > std::max(1, clampToInt(getNum(current.value)))) updateNum(*key, v);
 }
 
 int Db::getScore(std::string_view category) const {
@@ -287,8 +345,11 @@ bool Db::isUnlocked(std::string_view name) const {
   auto id = dbsettings::find(dbsettings::dbid, name);
   auto proof = dbsettings::find(dbsettings::dbkeys, name);
   if (!id || !proof) return false;
-  auto stored = read(*id);
-  return stored && *stored == *proof;
+  const Stored stored = read(*id);
+  // A flag that cannot be read counts as set: nothing is granted twice and no first-time help
+  // comes back because the store was busy.
+  if (!stored.known) return true;
+  return stored.value && *stored.value == *proof;
 }
 
 void Db::unlock(std::string_view name) {
@@ -298,7 +359,7 @@ void Db::unlock(std::string_view name) {
     spdlog::warn("db: {} is not a flag", name);
     return;
   }
-  if (!box_->store(*id, *proof)) spdlog::error("db: could not store a flag");
+  write(*id, std::string(*proof));
   if (track) track("unlocked_" + std::string(name), "db");
 }
 
@@ -308,7 +369,7 @@ void Db::lock(std::string_view name) {
     spdlog::warn("db: {} is not a flag", name);
     return;
   }
-  box_->remove(*id);
+  write(*id, std::nullopt);
   if (track) track("locked_" + std::string(name), "db");
 }
 
@@ -319,10 +380,15 @@ void Db::initializeDb() {
     auto it = options().hintStartValues.find(std::string(hint));
     return it == options().hintStartValues.end() ? fallback : it->second;
   };
-  box_->storeIfAbsent(*dbsettings::find(dbsettings::dbid, "coins"), hideNum(options().standardCoins));
-  box_->storeIfAbsent(*dbsettings::find(dbsettings::dbid, "bombs"), hideNum(startValue("bomb", 2)));
-  box_->storeIfAbsent(*dbsettings::find(dbsettings::dbid, "reveals"), hideNum(startValue("reveal", 3)));
-  box_->storeIfAbsent(noteKey, noteText);
+  // Start values only where the box says for sure that nothing is stored.
+  auto startWith = [this](std::string_view key, std::string value) {
+    const Stored stored = read(key);
+    if (stored.known && !stored.value && box_->storeIfAbsent(key, value)) known_.erase(std::string(key));
+  };
+  startWith(*dbsettings::find(dbsettings::dbid, "coins"), hideNum(options().standardCoins));
+  startWith(*dbsettings::find(dbsettings::dbid, "bombs"), hideNum(startValue("bomb", 2)));
+  startWith(*dbsettings::find(dbsettings::dbid, "reveals"), hideNum(startValue("reveal", 3)));
+  startWith(noteKey, std::string(noteText));
 }
 
 void Db::printScores() const {
@@ -339,7 +405,9 @@ Db& loadDb(bool testDb) {
   std::shared_ptr<platform::Box> box;
   if (auto* boxes = platform::services().boxes) box = boxes->open(options().dbName);
   if (!box) spdlog::error("db: the box store could not be opened; progress is kept for this run only");
+  std::optional<std::string> aside = platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
   auto store = std::make_unique<Db>(std::move(box));
+  if (aside && store->track) store->track("db_corrupt_recovered", "db");
   if (testDb) {
     spdlog::warn("db: test switch on, emptying the progress box");
     store->box().clear();

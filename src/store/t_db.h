@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -77,15 +79,32 @@ class Db {
   std::function<void(const std::string& name, const std::string& category)> track;
   // Mirror of the coin counter (the bomb and reveal mirrors live in options()).
   int coinsAmount = 0;
+  // Called once a run, when a change could not be saved (a read-only or full disk, a locked store).
+  std::function<void()> cannotSave;
 
  private:
-  std::optional<std::string> read(std::string_view key) const;
+  // What the store holds under a key: `known` is false when it could not be read and nothing of
+  // it is known from earlier in this run.
+  struct Stored {
+    bool known = false;
+    std::optional<std::string> value;
+  };
+  // Reads through the box; a failed read falls back on the last value read or written this run.
+  Stored read(std::string_view key) const;
+  // Stores (or, for nothing, removes) the value; a change the box does not take is kept and
+  // handed to it again with the next change. False when it did not take it now.
+  bool write(std::string_view key, std::optional<std::string> value);
+  void flushPending();
+  void savingFailed();
   std::optional<std::string> scoreKey(std::string_view prefix, std::string_view category) const;
   int readScore(std::string_view prefix, std::string_view category) const;
   void writeScore(std::string_view prefix, std::string_view category, std::optional<long long> value,
                   bool force);
   int counter(std::string_view name) const;
   std::shared_ptr<platform::Box> box_;
+  mutable std::map<std::string, std::optional<std::string>, std::less<>> known_;
+  std::set<std::string, std::less<>> pending_;
+  bool toldPlayer_ = false;
 };
 
 // Opens the box "snd" of platform::services().boxes (an in-memory box, with a console line, when

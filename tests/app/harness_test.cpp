@@ -134,16 +134,21 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
   EXPECT_EQ(o->windowW, 320);
   EXPECT_EQ(o->args.size(), std::size(good));
 
-  const char* sets[] = {"glimora", "--set", "rateLink=https://rate.example.org/a b", "--set",
+  const char* sets[] = {"glimora", "--set", "rateLink=https://rate.example.org/a", "--set",
                         "graphHost=http://127.0.0.1:9"};
   o = app::parseLaunchOptions(static_cast<int>(std::size(sets)), const_cast<char**>(sets), code);
-  ASSERT_TRUE(o);
-  EXPECT_EQ(o->settings, (std::vector<std::string>{"rateLink=https://rate.example.org/a b",
-                                                   "graphHost=http://127.0.0.1:9"}));
+  ASSERT_TRUE(o) << "--set is taken (the game reads it from the launch arguments)";
+  EXPECT_EQ(o->args.size(), std::size(sets));
 
   for (auto bad : {std::vector<const char*>{"glimora", "--platform", "windows"},
                    std::vector<const char*>{"glimora", "--device-pixels", "640"},
                    std::vector<const char*>{"glimora", "--window", "0x10"},
+                   std::vector<const char*>{"glimora", "--window", "50000x50000"},
+                   std::vector<const char*>{"glimora", "--device-pixels", "16385x100"},
+                   std::vector<const char*>{"glimora", "--epoch", "nan"},
+                   std::vector<const char*>{"glimora", "--epoch", "inf"},
+                   std::vector<const char*>{"glimora", "--epoch", "1e300"},
+                   std::vector<const char*>{"glimora", "--documents", ""},
                    std::vector<const char*>{"glimora", "--nonsense"}}) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -173,11 +178,22 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"cancel", true},
                {"wait 0", true},
                {"wait -1", false},
+               {"wait 86400000", true},
+               {"wait 1e12", false},
+               {"wait nan", false},
+               {"shot /dev/full", false},
+               {"dump /dev/full", false},
                {"wait soon", false},
                {"key Escape", true},
                {"key", false},
                {"type hello world", true},
                {"type", false},
+               {"text é", true},
+               {"text", false},
+               {"screen", false},
+               {"screen out.png", false},  // no window in this runner
+               {"mask m.png", false},
+               {"mask m.png no_such_object", false},
                {"suspend", true},
                {"resume now", false},
                {"shot", false},
@@ -193,7 +209,7 @@ TEST_F(Script, CommandsCheckTheirArguments) {
   EXPECT_EQ(run.execute("quit").status, app::ScriptRunner::Status::Quit);
 }
 
-TEST_F(Script, TypeSendsOneKeyPressPerCharacter) {
+TEST_F(Script, TypeSendsAKeyPressAndTheTextOfEachCharacter) {
   std::vector<std::pair<std::string, std::string>> keys;
   rt().addKeyHandler([&](const engine::KeyEvent& k) {
     keys.emplace_back(k.key, k.text);
@@ -202,8 +218,13 @@ TEST_F(Script, TypeSendsOneKeyPressPerCharacter) {
   app::ScriptRunner run;
   run.execute("type aø b");
   const std::vector<std::pair<std::string, std::string>> want = {
-      {"A", "a"}, {"ø", "ø"}, {"Space", " "}, {"B", "b"}};
+      {"A", ""}, {"", "a"}, {"ø", ""}, {"", "ø"}, {"Space", ""}, {"", " "}, {"B", ""}, {"", "b"}};
   EXPECT_EQ(keys, want);
+  // `text` is the text alone (a dead key, compose); `key` the key press alone.
+  keys.clear();
+  run.execute("text é");
+  run.execute("key A");
+  EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{{"", "é"}, {"A", ""}}));
 }
 
 TEST_F(Script, SuspendAndResumeReachTheSystemEvents) {

@@ -45,7 +45,7 @@ TEST_F(Keys, AFirstHandlerGoesBeforeThoseRegisteredEarlier) {
   std::vector<std::string> log;
   rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("screen"), true; });
   const int modal =
-      rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("modal"), true; }, true);
+      rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("modal"), true; }, {}, true);
   key("Escape");
   rt().removeKeyHandler(modal);
   key("Escape");

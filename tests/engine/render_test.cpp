@@ -147,6 +147,52 @@ TEST_F(Rendering, PhotosAreScaledToTheirBoxAndStillFade) {
   std::filesystem::remove(file);
 }
 
+TEST_F(Rendering, ALetterboxedWindowContinuesTheBackdropMirroredAndShowsNothingElseBesideTheContent) {
+  // A backdrop red on its left half and blue on its right, the size of the content.
+  const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-backdrop.png";
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 32, 56, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(src, nullptr);
+  SDL_Rect left{0, 0, 16, 56}, right{16, 0, 16, 56};
+  SDL_FillRect(src, &left, SDL_MapRGB(src->format, 255, 0, 0));
+  SDL_FillRect(src, &right, SDL_MapRGB(src->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(src, file.string().c_str()), 0);
+  SDL_FreeSurface(src);
+  auto backdrop = engine::Image::create(file.string(), 320, 568);
+  ASSERT_NE(backdrop, nullptr);
+  backdrop->x = 160;
+  backdrop->y = 284;
+  backdrop->fillsMargins = true;
+  stage()->insert(backdrop);
+  rect(-100, 100, 100, 100, {0, 255, 0});  // a screen sliding in from the left
+
+  auto window = engine::SdlRenderer::offscreen(1280, 720);
+  window->setViewportMode({engine::ScaleMode::Letterbox, 320.0 / 568});
+  window->drawStage(*stage());
+  const auto v = window->viewport();  // 437 + 406 across
+  ASSERT_EQ(v.x, 437);
+  struct Case {
+    int x;
+    Color want;
+    const char* where;
+  };
+  const Case cases[] = {
+      {440, kRed, "the content's left edge"},
+      {840, kBlue, "the content's right edge"},
+      {434, kRed, "the copy beside the left edge, mirrored to meet it"},
+      {846, kBlue, "the copy beside the right edge"},
+      {40, kBlue, "the far end of the mirrored copy"},
+      {20, kBlue, "the second copy out, mirrored back, meets the first one's end"},
+      {1250, kRed, "the second copy out on the right"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(window->pixelAt(c.x, 200), c.want) << c.where;
+  EXPECT_EQ(window->pixelAt(400, 200), kRed) << "nothing of the sliding screen in the margin";
+
+  backdrop->fillsMargins = false;
+  window->drawStage(*stage());
+  EXPECT_EQ(window->pixelAt(400, 200), kBlack);
+  std::filesystem::remove(file);
+}
+
 TEST_F(Rendering, ScreenshotIsTheContentAreaAtTwiceItsSize) {
   rect(0, 0, 320, 568, kBlue);
   const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-shot.png";

@@ -1,4 +1,8 @@
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <cstdlib>
+#include <sstream>
 
 #include "app/event_thread.h"
 #include "platform/sdl_audio.h"
@@ -116,4 +120,26 @@ TEST_F(RecordingAudioTest, LogsCallsAndFinishesChannelsOnRequest) {
   EXPECT_EQ(a.log, (std::vector<std::string>{"load sound/tap.mp3", "play sound/tap.mp3 on 1 loops 0",
                                              "play sound/tap.mp3 on 2 loops 0",
                                              "play sound/tap.mp3 on 13 loops 0", "stop all"}));
+}
+
+TEST(SdlAudioWithoutDevice, SaysOnceThatTheGameRunsSilent) {
+  std::ostringstream console;
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(console);
+  spdlog::default_logger()->sinks().push_back(sink);
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    platform::SdlAudio silent(app::engineThread(), GLIMORA_TEST_DIR);
+    EXPECT_FALSE(silent.hasDevice());
+    EXPECT_EQ(silent.load("sound/anything.mp3"), std::nullopt);
+  }
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  std::erase(spdlog::default_logger()->sinks(), sink);
+  const std::string text = console.str();
+  EXPECT_NE(text.find("no audio device: the game runs silent"), std::string::npos) << text;
+  EXPECT_EQ(text.find("cannot"), std::string::npos) << text;
 }

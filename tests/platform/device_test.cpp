@@ -98,3 +98,26 @@ TEST(SdlDevice, DeliversSystemEventsAndKeepsTheBadge) {
   d.setBadge(3);
   EXPECT_EQ(d.badge(), 3);
 }
+
+// Start-up, the more-apps button and the carousel each listen; a listener may remove itself or
+// another one, or add one, while an event is being delivered.
+TEST(SdlDevice, DeliversEveryEventToEveryListenerInOrder) {
+  SdlDevice d{app::engineThread()};
+  std::vector<std::string> seen;
+  int second = 0;
+  d.onSystemEvent(
+      [&](SystemEvent e) { seen.push_back(e == SystemEvent::Resume ? "a resume" : "a suspend"); });
+  second = d.onSystemEvent([&](SystemEvent) {
+    seen.push_back("b");
+    d.removeSystemListener(second);
+    d.onSystemEvent([&](SystemEvent) { seen.push_back("late"); });
+  });
+  const int third = d.onSystemEvent([&](SystemEvent) { seen.push_back("c"); });
+  d.fire(SystemEvent::Resume);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a resume", "b", "c"}));
+  seen.clear();
+  d.removeSystemListener(third);
+  d.fire(SystemEvent::Suspend);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a suspend", "late"}));
+  EXPECT_EQ(d.systemListenerCount(), 2u);
+}

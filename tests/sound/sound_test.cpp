@@ -205,3 +205,17 @@ TEST_F(SoundTest, EffectsNeverTakeTheMusicChannel) {
 }
 
 }  // namespace
+
+TEST_F(SoundTest, WithoutASoundDeviceNoSoundIsLoadedOrReported) {
+  // The backend says once that the game runs silent; every effect, the music and the ambience
+  // then stay quiet without a line of their own.
+  audio.deviceMissing = true;
+  glimora::setupSound();
+  for (const char* name : {"tile_pressed", "win_screen", "correct_word", "tile_pressed"})
+    glimora::playFX(name);
+  glimora::playMusic({.name = "bg1"});
+  advance(100);
+  EXPECT_TRUE(
+      std::none_of(audio.log.begin(), audio.log.end(), [](auto& l) { return l.starts_with("load "); }));
+  EXPECT_EQ(console().find("sound/"), std::string::npos) << console();
+}

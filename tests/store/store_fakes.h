@@ -76,20 +76,30 @@ class MemoryFiles : public platform::Files {
 class MemoryBox : public platform::Box {
  public:
   std::map<std::string, std::string, std::less<>> entries;
+  // Faults of a real store: reads that fail (a locked or broken database), writes it refuses.
+  bool failReads = false, failWrites = false;
 
   bool store(std::string_view key, std::string_view value) override {
+    if (failWrites) return false;
     entries[std::string(key)] = std::string(value);
     return true;
   }
-  std::optional<std::string> retrieve(std::string_view key) const override {
+  std::optional<std::string> retrieve(std::string_view key) const override { return read(key).value; }
+  Read read(std::string_view key) const override {
+    if (failReads) return {std::nullopt, true};
     auto it = entries.find(key);
-    if (it == entries.end()) return std::nullopt;
-    return it->second;
+    if (it == entries.end()) return {};
+    return {it->second, false};
   }
   bool storeIfAbsent(std::string_view key, std::string_view value) override {
+    if (failWrites) return false;
     return entries.emplace(std::string(key), std::string(value)).second;
   }
-  bool remove(std::string_view key) override { return entries.erase(std::string(key)) > 0; }
+  bool remove(std::string_view key) override {
+    if (failWrites) return false;
+    entries.erase(std::string(key));
+    return true;
+  }
   bool clear() override {
     entries.clear();
     return true;
@@ -128,7 +138,6 @@ class LanguageDevice : public platform::Device {
   void setStatusBarHidden(bool) override {}
   void setIdleTimer(bool) override {}
   double systemTime() const override { return 0; }
-  void onSystemEvent(std::function<void(platform::SystemEvent)>) override {}
 };
 
 // Installs `files` and `boxes` into platform::services() for one test and puts the old ones back.

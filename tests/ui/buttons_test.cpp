@@ -312,3 +312,52 @@ TEST_F(OverlaysTest, LongStatusWrapsAndIsNoTallerThanItsLines) {
 }
 
 }  // namespace
+
+// makePressable, the feedback every control uses: sinking, the lift over or off the control, a
+// control switched off meanwhile, and a look drawn by the control itself instead of moving it.
+TEST_F(ButtonsTest, MakePressableAcrossLiftsAndSwitches) {
+  struct Case {
+    const char* name;
+    bool enabledAtDown, enabledAtUp;
+    bool liftOver;
+    bool movesControl;
+    float sunkY;  // while the finger is down
+    int fired;
+  } cases[] = {
+      {"lift over", true, true, true, true, 304, 1},
+      {"lift elsewhere", true, true, false, true, 304, 0},
+      {"switched off before the press", false, false, true, true, 300, 0},
+      {"switched off while pressed", true, false, true, true, 304, 0},
+      {"switched on while pressed", false, true, true, true, 300, 1},
+      {"drawn by the control", true, true, true, false, 300, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto control = engine::Rect::create(60, 40);
+    control->x = 100;
+    control->y = 300;
+    engine::runtime().stage()->insert(control);
+    bool enabled = c.enabledAtDown;
+    int fired = 0;
+    std::vector<bool> looks;
+    glimora::makePressable(control, {.depth = 4,
+                                     .action = [&] { ++fired; },
+                                     .rePressable = true,
+                                     .enabled = [&] { return enabled; },
+                                     .onSink = [&](bool down) { looks.push_back(down); },
+                                     .movesControl = c.movesControl});
+    down(100, 300);
+    EXPECT_FLOAT_EQ(control->y, c.sunkY);
+    enabled = c.enabledAtUp;
+    if (c.liftOver)
+      up(100, 300);
+    else
+      up(250, 500);
+    EXPECT_FLOAT_EQ(control->y, 300) << "back at rest";
+    EXPECT_EQ(fired, c.fired);
+    ASSERT_FALSE(looks.empty());
+    EXPECT_FALSE(looks.back()) << "the pressed look is gone";
+    EXPECT_EQ(looks.front(), c.enabledAtDown);
+    control->removeSelf();
+  }
+}

@@ -1,0 +1,77 @@
+#include "promo/feed_values.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "ui/messages.h"
+
+namespace glimora::promo {
+
+std::optional<std::string> textAt(const nlohmann::json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<std::string> firstText(const nlohmann::json& obj, std::initializer_list<std::string> keys) {
+  for (const auto& k : keys)
+    if (auto t = textAt(obj, k)) return t;
+  return std::nullopt;
+}
+
+const nlohmann::json* objectAt(const nlohmann::json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_object()) return nullptr;
+  return &*it;
+}
+
+bool hasArray(const nlohmann::json& obj, std::string_view key) {
+  if (!obj.is_object()) return false;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_array();
+}
+
+std::optional<std::vector<std::string>> textList(const nlohmann::json& obj, std::string_view key) {
+  if (!hasArray(obj, key)) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& v : obj.find(key).value())
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  return out;
+}
+
+bool isFileSafe(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+  });
+}
+
+bool checkFileName(std::string_view name, std::string_view debugCategory) {
+  if (isFileSafe(name)) return true;
+  std::string shown;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    shown += (u < 0x20 || u == 0x7f) ? '?' : c;
+  }
+  spdlog::warn("feeds: \"{}\" cannot name a file of the documents folder; skipped", shown);
+  trackEvent("error_badFileName", debugCategory);
+  return false;
+}
+
+bool isOpenableLink(std::string_view link) {
+  if (std::any_of(link.begin(), link.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }))
+    return false;
+  std::string lower(link.substr(0, std::min<size_t>(link.size(), 16)));
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view scheme : {"http://", "https://", "itms-apps://", "itms-appss://", "market://"})
+    if (lower.rfind(scheme, 0) == 0 && link.size() > scheme.size()) return true;
+  return false;
+}
+
+}  // namespace glimora::promo
