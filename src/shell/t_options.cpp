@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -22,7 +21,6 @@
 namespace glimora {
 
 namespace {
-std::unique_ptr<Options> current;
 
 // What a setting may be set to from the command line.
 enum class Kind {
@@ -197,18 +195,13 @@ void setLinks(Options& o) {
 }
 }  // namespace
 
-Options& options() {
-  if (!current) current = std::make_unique<Options>();
-  return *current;
-}
-
 void resetOptions() {
-  current.reset();
+  options() = Options{};
 }
 
 void setupOptions() {
-  current = std::make_unique<Options>();
-  Options& o = *current;
+  Options& o = options();
+  o = Options{};
   o.releaseBuild = GLIMORA_RELEASE_BUILD != 0;
   loadContentOptions();
   o.isPortraitRotation = true;
