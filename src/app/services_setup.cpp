@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "platform/console_analytics.h"
 #include "platform/curl_http.h"
+#include "platform/desktop_handoff.h"
+#include "platform/graph_facebook.h"
 #include "platform/recording.h"
 #include "platform/recording_share.h"
 #include "platform/sdl_audio.h"
@@ -16,7 +18,10 @@
 #include "platform/sdl_urls.h"
 #include "platform/sqlite_box_store.h"
 #include "share/t_shareclass.h"
+#include "shell/options.h"
 #include "ui/drawn_alerts.h"
+#include "ui/facebook_login_panel.h"
+#include "ui/sheet_composers.h"
 
 namespace app {
 
@@ -30,10 +35,26 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
   std::unique_ptr<platform::Analytics> analytics;
+  // Headless: doubles that a script answers. In a window: the game's sheets that hand the
+  // message to the desktop, and Facebook's device login.
   std::unique_ptr<platform::RecordingComposers> composers;
   std::unique_ptr<platform::RecordingFacebook> facebook;
   std::unique_ptr<platform::RecordingRating> rating;
+  std::unique_ptr<platform::DesktopHandoff> handoff;
+  std::unique_ptr<glimora::SheetComposers> sheets;
+  std::unique_ptr<glimora::FacebookLoginPanel> loginPanel;
+  std::unique_ptr<platform::GraphFacebook> graph;
 };
+
+namespace {
+
+// The Graph API's settings as this run's options have them (a --set may point them elsewhere).
+platform::GraphSettings graphSettings() {
+  const auto& o = glimora::options();
+  return {.host = o.graphHost, .version = o.graphVersion, .clientToken = o.fbClientToken};
+}
+
+}  // namespace
 
 AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer)
     : impl_(std::make_unique<Impl>()) {
@@ -57,6 +78,12 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   } else {
     s.urls = std::make_unique<platform::SdlUrls>();
     s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource));
+    s.handoff = std::make_unique<platform::DesktopHandoff>(*s.urls);
+    s.sheets = std::make_unique<glimora::SheetComposers>(*s.handoff);
+    s.loginPanel = std::make_unique<glimora::FacebookLoginPanel>();
+    s.graph =
+        std::make_unique<platform::GraphFacebook>(engineThread(), graphSettings, *s.loginPanel, s.urls.get());
+    // The desktop has no rating dialog: rating opens the store page.
   }
   // Alerts are drawn by the game in both modes, so a script can see and answer them too.
   s.alerts = std::make_unique<glimora::DrawnAlerts>();
@@ -85,13 +112,22 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   sv.audio = s.audio.get();
   sv.device = s.device.get();
   sv.analytics = s.analytics.get();
-  sv.composers = s.composers.get();
-  sv.facebook = s.facebook.get();
+  if (s.composers)
+    sv.composers = s.composers.get();
+  else
+    sv.composers = s.sheets.get();
+  if (s.facebook)
+    sv.facebook = s.facebook.get();
+  else
+    sv.facebook = s.graph.get();
   sv.rating = s.rating.get();
 }
 
 AppServices::~AppServices() {
   platform::services() = platform::Services{};
+  // The login's worker and the sheets go before the panel and the browser they use.
+  impl_->graph.reset();
+  impl_->sheets.reset();
 }
 
 void AppServices::fire(platform::SystemEvent e) {
@@ -146,8 +182,8 @@ std::optional<ScriptRunner::Result> AppServices::scriptCommand(const std::vector
   if (cmd == "composer") {
     if (w.size() != 2 || (w[1] != "sent" && w[1] != "cancelled"))
       return scriptError("composer needs sent or cancelled");
-    if (!s.composers) return scriptError("composers are answered by the player in a window");
-    if (!s.composers->answer(w[1])) return scriptError("no composer is open");
+    const bool answered = s.composers ? s.composers->answer(w[1]) : s.sheets->answer(w[1]);
+    if (!answered) return scriptError("no composer is open");
     engine::runtime().advance(1000.0 / 60);
     return ScriptRunner::Result{};
   }
@@ -192,6 +228,9 @@ void AppServices::addToDump(nlohmann::ordered_json& dump) const {
   const Impl& s = *impl_;
   if (auto a = s.alerts->open())
     dump["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
+  if (s.sheets)
+    if (auto c = s.sheets->open())
+      dump["composer"] = {{"kind", c->kind}, {"title", c->title}, {"text", c->text}, {"details", c->details}};
   if (s.composers)
     if (const auto* c = s.composers->open()) {
       nlohmann::ordered_json j{{"kind", c->kind}, {"text", c->text}};

@@ -64,23 +64,6 @@ void launchFade() {
 
 }  // namespace
 
-void main() {
-  if (mg) {
-    if (mg->bar) mg->bar->removeSelf();
-    mg->removeSelf();
-    mg.reset();
-  }
-  mg = std::make_shared<MainGroup>();
-  mg->name = "mg";
-  sg->insert(mg);
-  mg->bar = createTopBar();
-  tg->insert(mg->bar);
-  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
-  mg->main = createMainMenu();
-  mg->insert(mg->main);
-  options().currentSlideType = "mainmenu";
-}
-
 void startGame() {
   resetRunState();  // a run starts from nothing, whatever came before
   auto* device = platform::services().device;

@@ -40,7 +40,7 @@ void DrawnAlerts::show(std::string title, std::string message, std::vector<std::
           if (k.key == "Return") press(1);
           return true;  // modal: no key reaches the screen beneath
         },
-        {}, true);
+        {}, engine::KeyOrder::First);
   }
 }
 

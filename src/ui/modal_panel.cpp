@@ -73,6 +73,16 @@ engine::GroupPtr createModalPanel(const ModalPanelParams& p) {
     y = place(detail, y) + 6;
     blocks.push_back(detail);
   }
+  if (!p.highlight.empty()) {
+    auto big = shadowedText(p.highlight, options().headlineFont, 30, 2, 0.5f);
+    big->name = p.name + "_highlight";
+    scaleToBox(big, inner);
+    const auto b = big->localBounds();
+    big->x = 0;
+    big->y = y + 4 - b.yMin * big->yScale;
+    y += b.height() * big->yScale + 4 + kGap;
+    blocks.push_back(big);
+  }
   std::vector<engine::GroupPtr> buttons;
   const size_t n = p.buttons.size();
   const bool row = n <= 2;

@@ -21,6 +21,7 @@ struct ModalPanelParams {
   std::string title{};
   std::string message{};               // wrapped to the panel's width
   std::vector<std::string> details{};  // smaller lines under the message, each wrapped
+  std::string highlight{};             // one large line under them (a code to type)
   std::vector<PanelButton> buttons{};  // one or two side by side, more in a column
   float width = 270;
 };
