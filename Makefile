@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run dev test bench assets format clean
+.PHONY: deps build run dev test bench assets format clean web serve-web test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,5 +35,20 @@ assets:
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 
+# The browser version: build-web/ holds the page; its C libraries are built once per version
+# into a cache outside the clone (scripts/web-deps.sh).
+web:
+	@bash scripts/install-deps.sh emscripten
+	@prefix=$$(JOBS=$(JOBS) bash scripts/web-deps.sh) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DGLIMORA_TESTS=OFF -DGLIMORA_WEB_PREFIX="$$prefix" >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j $(JOBS)
+
+serve-web:
+	python3 web/serve.py build-web
+
+test-web: web
+	bash tests/web/run.sh
+
 clean:
-	rm -rf build build-debug build-asan build-bench
+	rm -rf build build-debug build-asan build-bench build-web

@@ -5,7 +5,8 @@
         > engine, platform
 
 engine and platform stand side by side at the bottom and include neither each other nor anything
-above. Only app, engine and platform talk to SDL, curl and SQLite directly. A new folder under src/
+above. Only app, engine and platform talk to SDL, curl and SQLite directly. A rule unit (the word
+puzzle) includes nothing of the project but the few headers listed for it. A new folder under src/
 has to be given its floor here before anything in it passes.
 
     scripts/check-includes.py [SRC_DIR]   check the tree (default: src/ beside this script's folder)
@@ -39,6 +40,12 @@ HEIGHT = {folder: len(FLOORS) - i for i, floor in enumerate(FLOORS) for folder i
 # Folders that may include the system libraries' headers.
 SYSTEM_TALKERS = {"app", "engine", "platform"}
 SYSTEM_HEADER = re.compile(r"^(SDL2?/|SDL[_.]|curl/|sqlite3\.h$)")
+
+# Rule units that stand apart from the scene graph and the run's state: the only project headers
+# they may include (the standard library is always allowed).
+RULE_UNITS = {
+    "game/word_puzzle": {"game/word_puzzle.h", "engine/utf8.h"},
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
@@ -86,6 +93,10 @@ def check_tree(src):
             if not match:
                 continue
             reason = verdict(folder, match.group(2), match.group(1) == '"')
+            unit = rel.with_suffix("").as_posix()
+            if not reason and match.group(1) == '"' and unit in RULE_UNITS and \
+                    match.group(2) not in RULE_UNITS[unit]:
+                reason = f'{unit} is a rule unit and may not include "{match.group(2)}"'
             if reason:
                 problems.append(f"{rel.as_posix()}:{number}: {reason}")
     return problems
@@ -129,6 +140,9 @@ TREES = [
                   '// #include "app/startup.h"\n#include "engine/display.h"\n'}, []),
     ({"game/c.h": '  #  include "app/startup.h"\n'},
      ['game/c.h:1: game/ may not include "app/startup.h" (app/ is not below it)']),
+    ({"game/word_puzzle.cpp": '#include "game/word_puzzle.h"\n#include <vector>\n#include "engine/utf8.h"\n'
+                              '#include "engine/display.h"\n'},
+     ['game/word_puzzle.cpp:4: game/word_puzzle is a rule unit and may not include "engine/display.h"']),
 ]
 
 

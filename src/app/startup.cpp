@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/run_state.h"
 #include "app/units.h"
 #include "content/catalogue.h"
 #include "engine/animation.h"
@@ -14,13 +15,6 @@
 #include "shell/t_options.h"
 
 namespace glimora {
-
-bool isAndroid = false;
-bool isIpad = false;
-bool isTall = false;
-std::vector<std::string> launchArgs;
-engine::GroupPtr sg, pg, tg, sgInfo;
-std::shared_ptr<MainGroup> mg;
 
 namespace {
 
@@ -70,24 +64,8 @@ void launchFade() {
 
 }  // namespace
 
-void main() {
-  if (mg) {
-    if (mg->bar) mg->bar->removeSelf();
-    mg->removeSelf();
-    mg.reset();
-  }
-  mg = std::make_shared<MainGroup>();
-  mg->name = "mg";
-  sg->insert(mg);
-  mg->bar = createTopBar();
-  tg->insert(mg->bar);
-  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
-  mg->main = createMainMenu();
-  mg->insert(mg->main);
-  options().currentSlideType = "mainmenu";
-}
-
 void startGame() {
+  resetRunState();  // a run starts from nothing, whatever came before
   auto* device = platform::services().device;
   // 1-2: launch arguments, status bar, idle timer.
   launchArgs = device ? device->launchArgs() : std::vector<std::string>{};
@@ -150,16 +128,10 @@ void shutDown() {
     device->removeSystemListener(systemListener);
   systemListener = 0;
   units::unloadAll();
-  resetCatalogue();
-  mg.reset();
-  sg.reset();
-  pg.reset();
-  tg.reset();
-  sgInfo.reset();
-  launchArgs.clear();
-  isAndroid = isIpad = isTall = false;
-  resetOptions();
   engine::timerPool().cancelAll();
+  // Everything of the run goes with its state: layers, options, store, preferences, texts,
+  // catalogue, language-change functions, the toolkit's loader, touch lock and press table.
+  resetRunState();
   engine::runtime().reset();
 }
 

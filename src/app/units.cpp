@@ -7,6 +7,7 @@
 #include "promo/feeds.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
+#include "promo/t_promo.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
 #include "store/property.h"
@@ -51,20 +52,23 @@ void loadDeveloperTools() {
 }
 
 // The promotion feeds run their common flow; the picture and the alert consumers register with the
-// feeds module when their units arrive. The rating prompt has no unit yet.
+// feeds module when their units arrive.
 void displayPromo() {
   promo::displayPromo();
 }
 void showPromoAlert() {
   promo::showPromoAlert();
 }
-void offerRating(int /*interval*/) {}
+void offerRating(int interval) {
+  glimora::offerRating(interval);
+}
 
 void playStartSound() {
   playFX("correct_screen", {.delay = 100});
 }
 
 void unloadAll() {
+  resetRatingPrompt();
   promo::unloadCarousel();
   promo::unloadMoreApps();
   promo::resetFeeds();

@@ -9,10 +9,6 @@
 
 namespace glimora {
 
-std::map<std::string, std::vector<std::string>> contentMaster;
-std::map<std::string, std::map<std::string, WordEntry>> contentNames;
-std::map<std::string, std::vector<Credit>> contentCredits;
-
 namespace {
 
 using nlohmann::json;

@@ -21,11 +21,11 @@ struct Credit {
 };
 
 // category id -> ordered word keys (level n = n-th key)
-extern std::map<std::string, std::vector<std::string>> contentMaster;
+extern std::map<std::string, std::vector<std::string>>& contentMaster;
 // language code -> (word key -> entry)
-extern std::map<std::string, std::map<std::string, WordEntry>> contentNames;
+extern std::map<std::string, std::map<std::string, WordEntry>>& contentNames;
 // word key -> credits (only the first is shown)
-extern std::map<std::string, std::vector<Credit>> contentCredits;
+extern std::map<std::string, std::vector<Credit>>& contentCredits;
 
 // The language tables in the order start-up loads them.
 inline const std::vector<std::string> contentLanguageOrder = {"en", "sv", "no", "da", "de", "es", "fr", "nl"};

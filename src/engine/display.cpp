@@ -9,6 +9,7 @@
 
 #include "engine/fonts.h"
 #include "engine/internal.h"
+#include "engine/resources.h"
 
 namespace engine {
 
@@ -259,8 +260,12 @@ std::shared_ptr<Image> Image::create(const std::string& path, float width, float
   const std::filesystem::path resolved = detail::resolveResource(path);
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {
-    spdlog::warn("engine: image not found: {}", path);
-    return nullptr;
+    // Not here yet but on its way: the image shows once the file has arrived.
+    auto* fetcher = resourceFetcher();
+    if (path.empty() || !fetcher || !fetcher->fetch(path)) {
+      spdlog::warn("engine: image not found: {}", path);
+      return nullptr;
+    }
   }
   auto img = std::make_shared<Image>();
   img->path_ = path;

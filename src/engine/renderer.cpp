@@ -13,6 +13,7 @@
 
 #include "engine/fonts.h"
 #include "engine/internal.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -304,6 +305,8 @@ std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
 }  // namespace
 
 void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
+  // A file still on its way is left out until it arrives (and not remembered as a failure).
+  if (auto* fetcher = resourceFetcher(); fetcher && fetcher->pending(img.path())) return;
   const Picture& pic = picture(img.resolvedPath());
   if (!pic.tex) return;
   const SDL_Color c = colorOf(img.fillColor(), alpha);

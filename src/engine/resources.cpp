@@ -17,7 +17,19 @@ std::filesystem::path& dirRef() {
   }();
   return d;
 }
+ResourceFetcher*& fetcherRef() {
+  static ResourceFetcher* f = nullptr;
+  return f;
+}
 }  // namespace
+
+void setResourceFetcher(ResourceFetcher* fetcher) {
+  fetcherRef() = fetcher;
+}
+
+ResourceFetcher* resourceFetcher() {
+  return fetcherRef();
+}
 
 void setResourceDir(const std::filesystem::path& dir) {
   if (dir == dirRef()) return;

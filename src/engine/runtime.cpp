@@ -124,11 +124,12 @@ void dispatchTouch(const RawTouch& t) {
 
 void dispatchKey(const KeyEvent& k) {
   const auto handlers = st().keyHandlers;
-  for (const auto& [id, h] : handlers) {
+  for (const auto& entry : handlers) {
     // Skip handlers removed by an earlier handler of this key.
+    const auto id = entry.first;
     bool present =
         std::any_of(st().keyHandlers.begin(), st().keyHandlers.end(), [&](auto& p) { return p.first == id; });
-    if (present && h && h(k)) break;
+    if (present && entry.second && entry.second(k)) break;
   }
 }
 
@@ -165,9 +166,14 @@ void Runtime::queueKey(KeyEvent k) {
   st().input.emplace_back(std::move(k));
 }
 
-int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText) {
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText,
+                           KeyOrder order) {
   const int id = st().nextKeyHandler++;
-  st().keyHandlers.emplace_back(id, std::move(h));
+  auto& handlers = st().keyHandlers;
+  if (order == KeyOrder::First)
+    handlers.emplace(handlers.begin(), id, std::move(h));
+  else
+    handlers.emplace_back(id, std::move(h));
   if (takesText) st().textTakers.emplace(id, std::move(takesText));
   return id;
 }

@@ -29,6 +29,10 @@ struct KeyEvent {
   std::string text{};  // one typed character in UTF-8, or empty
 };
 
+// Where a new key handler goes: after the others, or before all of them (a modal panel that
+// must see every key before the screens beneath it).
+enum class KeyOrder { Last, First };
+
 class Renderer;  // desktop: SDL renderer; headless: software; tests: none
 
 class Runtime {
@@ -41,10 +45,12 @@ class Runtime {
   void post(std::function<void()> fn);
   void queueTouch(RawTouch t);
   void queueKey(KeyEvent k);
-  // Key handlers are called in registration order until one returns true. A handler that
-  // takes typed text says when with `takesText`; while one of them answers true, the desktop
-  // turns its text input on (which knows the keyboard layout, dead keys and compose).
-  int addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText = {});
+  // Key handlers are called in order until one returns true: in registration order, except that
+  // each one added with KeyOrder::First goes before every earlier one. A handler that takes typed
+  // text says when with `takesText`; while one of them answers true, the desktop turns its text
+  // input on (which knows the keyboard layout, dead keys and compose).
+  int addKeyHandler(std::function<bool(const KeyEvent&)> h, std::function<bool()> takesText = {},
+                    KeyOrder order = KeyOrder::Last);
   void removeKeyHandler(int id);
   // True while some key handler takes typed text.
   bool wantsText() const;

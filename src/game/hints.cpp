@@ -32,7 +32,7 @@ void updateButton(HintTarget& q, const std::string& type) {
 
 void pressHint(HintTarget& q, const std::string& type) {
   if (type == "bomb") {
-    if (options().bombsAmount > 0) {
+    if (db().getBombs() > 0) {
       useBomb(q);
       updateButton(q, "bomb");
     } else {
@@ -41,7 +41,7 @@ void pressHint(HintTarget& q, const std::string& type) {
   } else if (type == "key") {
     useKey(q);
   } else if (type == "reveal") {
-    if (options().revealAmount > 0) {
+    if (db().getReveals() > 0) {
       useReveal(q);
       updateButton(q, "reveal");
     } else {

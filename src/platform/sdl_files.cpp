@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <spdlog/spdlog.h>
+
+#include <climits>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +87,28 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+void removeStaleTemporaries(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    // ".<name>.tmp-<pid>-<n>", as writeFileAtomically names them.
+    const std::string name = it->path().filename().string();
+    const size_t tmp = name.rfind(".tmp-");
+    if (name.empty() || name[0] != '.' || tmp == std::string::npos || tmp == 0) continue;
+    const std::string rest = name.substr(tmp + 5);
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid > INT_MAX) continue;
+    // A writer that still runs is in the middle of its write: leave its file alone.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError))
+      spdlog::info("files: removed {}, left by a write that was cut off", name);
+  }
+}
+
 bool writeFileAtomically(const fs::path& target, std::string_view data) {
   static std::atomic<unsigned> counter{0};
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -127,6 +152,7 @@ SdlFiles::SdlFiles(std::optional<fs::path> documents, std::optional<fs::path> ro
   data_ = base / "data";
   documents_ = documents ? *documents : defaultDocuments();
   ensureDir(documents_);
+  removeStaleTemporaries(documents_);
   temporary_ = documents_ / "tmp";
   if (!ensureDir(temporary_)) {
     std::error_code ec;

@@ -34,6 +34,11 @@ class SdlFiles : public Files {
 // mix. Creates missing parent folders. Logs and returns false on failure, leaving no temporary file.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view data);
 
+// Removes the temporary files that writeFileAtomically left in `dir` when its process was killed
+// mid-write (a temporary of a writer that still runs is left alone). The files service does it for
+// the documents folder when it is made.
+void removeStaleTemporaries(const std::filesystem::path& dir);
+
 // Splits text into lines without their line ends ("\n" or "\r\n"); a last line without an end
 // counts, a final line end does not start another line.
 std::vector<std::string> splitLines(std::string_view text);

@@ -14,6 +14,13 @@ namespace glimora::promo {
 
 // Feed bodies (and cache files) above this size are refused unread.
 inline constexpr size_t kMaxFeedBytes = 1024 * 1024;
+// Deeper nesting is refused before decoding: copying and freeing a decoded value recurses once per
+// level, and a body of a million brackets would overflow the stack. Real feeds nest four deep.
+inline constexpr int kMaxFeedNesting = 64;
+
+// True when no array or object in the JSON text nests deeper than kMaxFeedNesting (brackets inside
+// strings do not count).
+bool nestingWithinLimit(std::string_view text);
 
 // The text under `key` of an object; nothing when `obj` is no object or the value is no text.
 std::optional<std::string> textAt(const nlohmann::json& obj, std::string_view key);

@@ -99,11 +99,18 @@ void fetch(Feed f, std::function<void(const platform::HttpResponse&)> done) {
             });
 }
 
+// A body over the size limit, or nested too deep to be handled safely, is refused unread.
 bool tooBig(Feed f, std::string_view body) {
-  if (body.size() <= kMaxFeedBytes) return false;
-  spdlog::warn("feeds: {} is {} bytes, over the limit of {}; refused", feedFile(f), body.size(),
-               kMaxFeedBytes);
-  return true;
+  if (body.size() > kMaxFeedBytes) {
+    spdlog::warn("feeds: {} is {} bytes, over the limit of {}; refused", feedFile(f), body.size(),
+                 kMaxFeedBytes);
+    return true;
+  }
+  if (!nestingWithinLimit(body)) {
+    spdlog::warn("feeds: {} nests deeper than {} levels; refused", feedFile(f), kMaxFeedNesting);
+    return true;
+  }
+  return false;
 }
 
 std::optional<std::string> dateOf(const json& data) {

@@ -8,6 +8,7 @@
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "screens/pending_actions.h"
+#include "screens/settings.h"
 #include "share/t_rate.h"
 #include "shell/globals.h"
 #include "shell/options.h"
@@ -146,6 +147,23 @@ std::shared_ptr<MainMenu> createMainMenu() {
   menu->insert(moreApps);
   menu->moreAppsButton = moreApps;
   return menu;
+}
+
+void main() {
+  if (mg) {
+    if (mg->bar) mg->bar->removeSelf();
+    mg->removeSelf();
+    mg.reset();
+  }
+  mg = std::make_shared<MainGroup>();
+  mg->name = "mg";
+  sg->insert(mg);
+  mg->bar = createTopBar();
+  tg->insert(mg->bar);
+  if (!isTall) mg->bar->yScale = static_cast<float>(options().regularIphoneScale);
+  mg->main = createMainMenu();
+  mg->insert(mg->main);
+  options().currentSlideType = "mainmenu";
 }
 
 }  // namespace glimora

@@ -29,4 +29,7 @@ class MainMenu : public engine::Group {
 
 std::shared_ptr<MainMenu> createMainMenu();
 
+// Rebuilds the top bar and the main menu (start-up, a language change, a restart).
+void main();
+
 }  // namespace glimora

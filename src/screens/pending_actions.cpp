@@ -2,9 +2,6 @@
 
 namespace glimora {
 
-void createSettingsMenu() {}
-void createInfoMenu() {}
 void closeHintMenu() {}
-void closeInfoPanel() {}
 
 }  // namespace glimora

@@ -1,5 +1,5 @@
 // Actions of the top bar and the main menu whose screens are not part of the game yet: the hint
-// menu and the settings and how-to-play panels.
+// menu.
 // Each does nothing for now; the unit that builds the screen replaces its definition.
 #pragma once
 
@@ -9,10 +9,8 @@
 
 namespace glimora {
 
-void createSettingsMenu();
-void createInfoMenu();
-// The close operations of the open panels (the top bar's close icon calls them).
+// The close operation of the hint menu (the top bar's close icon calls it).
 void closeHintMenu();
-void closeInfoPanel();
+// menu.
 
 }  // namespace glimora

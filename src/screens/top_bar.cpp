@@ -3,6 +3,8 @@
 #include "engine/runtime.h"
 #include "game/category_session.h"
 #include "game/hint_menu.h"
+#include "screens/how_to_play.h"
+#include "screens/info_panel.h"
 #include "screens/main_menu.h"
 #include "screens/pending_actions.h"
 #include "shell/globals.h"

@@ -2,7 +2,6 @@
 
 namespace glimora {
 
-const std::string defaultLanguage = "en";
-std::string language = defaultLanguage;
+const std::string defaultLanguage = defaultLanguageCode;
 
 }  // namespace glimora

@@ -6,8 +6,9 @@
 
 namespace glimora {
 
+inline constexpr const char* defaultLanguageCode = "en";
 extern const std::string defaultLanguage;  // "en"
-// The current language code; changes only through lang.set.
-extern std::string language;
+// The current language code (a part of the run state); changes only through lang.set.
+extern std::string& language;
 
 }  // namespace glimora

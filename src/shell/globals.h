@@ -1,6 +1,6 @@
-// The run's globals: screen metrics, device flags and display layers. Set by start-up
-// (t_includes) and dropped by shutDown() (app/startup.h), so a test can start the game again in
-// the same process.
+// The run's globals: screen metrics, device flags and display layers. They live in the run state,
+// set by start-up (t_includes) and dropped by shutDown() (app/startup.h), so a test can start the
+// game again in the same process.
 #pragma once
 
 #include <memory>
@@ -15,10 +15,11 @@ inline constexpr float screenWidth = 320, sw = 320;
 inline constexpr float screenHeight = 568, sh = 568;
 inline constexpr float cx = 160, cy = 284;
 
-extern bool isAndroid;
-extern bool isIpad;
-extern bool isTall;
-extern std::vector<std::string> launchArgs;
+// Parts of the run state (app/run_state.h), under the names the game uses.
+extern bool& isAndroid;
+extern bool& isIpad;
+extern bool& isTall;
+extern std::vector<std::string>& launchArgs;
 
 // What the game below the screens may ask of the top bar; the screens' bar implements it.
 class BarControl {
@@ -40,10 +41,10 @@ struct MainGroup : engine::Group {
   }
 };
 
-extern engine::GroupPtr sg;  // screen layer: mg, and the open info panel as `sgInfo`
-extern engine::GroupPtr pg;  // pop-up layer: the hint menu
-extern engine::GroupPtr tg;  // top layer: the top bar
-extern engine::GroupPtr sgInfo;
-extern std::shared_ptr<MainGroup> mg;
+extern engine::GroupPtr& sg;  // screen layer: mg, and the open info panel as `sgInfo`
+extern engine::GroupPtr& pg;  // pop-up layer: the hint menu
+extern engine::GroupPtr& tg;  // top layer: the top bar
+extern engine::GroupPtr& sgInfo;
+extern std::shared_ptr<MainGroup>& mg;
 
 }  // namespace glimora

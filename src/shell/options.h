@@ -25,8 +25,8 @@ struct LevelBonus {
   int bombs = 0;
 };
 
-struct Options {
-  // ---- game rules (content_options)
+// ---- game rules and tuning (content_options); screens read them and never change them
+struct GameRules {
   std::vector<std::string> categories;         // play order
   std::vector<std::string> hintTypes;          // hint buttons left to right
   std::map<std::string, int> hintStartValues;  // "key", "reveal", "bomb"
@@ -44,32 +44,38 @@ struct Options {
   LevelBonus levelBonusStandard;
   int letterKeyboardAmount = 14;
   double regularIphoneScale = 1.1833333333333333;
-  int coinsAmount = 0;                             // mirror of the stored coin counter
-  int bombsAmount = 0;                             // mirror of the stored bomb counter
-  int revealAmount = 0;                            // mirror of the stored reveal counter
-  std::map<std::string, std::vector<int>> levels;  // bonus level numbers per category
+  std::map<std::string, std::vector<int>> levels;  // bonus level numbers per category (setupLevels)
+  int randomBgSound = 20000;                       // ambience: a sound every randomBgSound ms
+  int randomBgSoundRandomFactor = 20000;           // ... plus 1 to this many ms
+};
 
-  // ---- build flags
+// ---- how this build was made
+struct BuildFlags {
   bool releaseBuild = true;
   bool isPortraitRotation = true;
   bool doesSuspend = true;
-  bool testDb = false;         // development switch: start every run with an empty progress store
-  std::string dbName = "snd";  // the progress store's box
+  bool testDb = false;  // development switch: start every run with an empty progress store
+};
 
-  // ---- fonts
+// ---- fonts of this platform
+struct Fonts {
   std::string appFont, headlineFont, tileFont, photoByLineFont, moreAppsFont, moreAppsHeadlineFont,
       carouselFont;
+};
 
-  // ---- links and service ids (values come from config); empty = not configured on this platform
+// ---- links and service ids (values come from config); empty = not configured on this platform
+struct Links {
   std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, fbUrl, twitterUrl,
       completedMoreAppsButtonLink, moreAppsLink, newsLetterLink, fbLikeLink, twitterFollowLink,
       instagramFollowLink, instagramUsername, tavorinID, appId, rateLink, analyticsID, fbAppId, pushAppId,
       pushUrl;
   std::string feedBaseUrl, bannerFallbackUrl, makerSiteUrl;  // promotion feeds and their fall-backs
-  std::string graphHost, graphVersion, fbClientToken;  // Facebook's Graph API
+  std::string graphHost, graphVersion, fbClientToken;        // Facebook's Graph API
   std::string makerName, makerHomePage;
+};
 
-  // ---- run-time fields
+// ---- run-time channels: how screens find each other, and what the run shows right now
+struct RunChannels {
   std::string currentSlideType;        // "mainmenu" or "quiz"
   std::function<void()> nextQuestion;  // the running session's next-question operation
   engine::TimerId hintpopper = 0;      // attention timer of the hint buttons
@@ -79,17 +85,24 @@ struct Options {
   std::weak_ptr<engine::Group> infoGroup;
   bool infoShown = false;
   bool soundStatus = true;
-  std::weak_ptr<engine::Group> status;    // the status message on show (at most one)
-  int randomBgSound = 20000;              // ambience: a sound every randomBgSound ms
-  int randomBgSoundRandomFactor = 20000;  // ... plus 1 to this many ms
+  std::weak_ptr<engine::Group> status;  // the status message on show (at most one)
   bool pushItWasSuspended = false;
   std::function<void()> ma_changeLang;  // the more-apps caption follows a language change
   engine::TimerId carouselTimer = 0;    // the carousel's pending step
+  // Mirrors of the stored counters for display; only the progress store writes them, and the game
+  // decides on db()'s counters.
+  int coinsAmount = 0;
+  int bombsAmount = 0;
+  int revealAmount = 0;
 };
 
-// The one record of the run; created by start-up, dropped by shutDown().
+// The record of the run, joined from its parts so that options().field reads the same whatever
+// part the field belongs to.
+struct Options : GameRules, BuildFlags, Fonts, Links, RunChannels {};
+
+// The one record of the run, a part of the run state: filled by start-up, emptied by shutDown().
 Options& options();
-// Drops the record; the next options() starts empty (start-up fills it again).
+// Empties the record (start-up fills it again).
 void resetOptions();
 
 }  // namespace glimora

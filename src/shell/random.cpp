@@ -7,11 +7,6 @@
 
 namespace glimora {
 
-std::mt19937& randomGenerator() {
-  static std::mt19937 gen(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-  return gen;
-}
-
 int randomInt(int lo, int hi) {
   if (hi < lo) std::swap(lo, hi);
   std::uniform_int_distribution<int> pick(lo, hi);

@@ -7,6 +7,7 @@
 
 namespace glimora {
 
+// The generator itself: a part of the run state, seeded from the clock when a run starts.
 std::mt19937& randomGenerator();
 // A whole number from lo to hi inclusive, drawn from the shared generator.
 int randomInt(int lo, int hi);

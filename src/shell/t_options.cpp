@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 #include "platform/services.h"
 #include "shell/config.h"
@@ -19,7 +18,6 @@
 namespace glimora {
 
 namespace {
-std::unique_ptr<Options> current;
 
 void setFonts(Options& o) {
   if (isAndroid) {
@@ -116,18 +114,13 @@ void applyLaunchSettings(Options& o) {
 
 }  // namespace
 
-Options& options() {
-  if (!current) current = std::make_unique<Options>();
-  return *current;
-}
-
 void resetOptions() {
-  current.reset();
+  options() = Options{};
 }
 
 void setupOptions() {
-  current = std::make_unique<Options>();
-  Options& o = *current;
+  Options& o = options();
+  o = Options{};
   o.releaseBuild = GLIMORA_RELEASE_BUILD != 0;
   loadContentOptions();
   o.isPortraitRotation = true;

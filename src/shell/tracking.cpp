@@ -1,8 +1,7 @@
 #include "shell/tracking.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
-
-#include <charconv>
 
 #include "platform/services.h"
 #include "shell/options.h"
@@ -14,10 +13,9 @@ std::string numberText(long long n) {
 }
 
 std::string numberText(double n) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
+  // The shortest text that reads back as the same number (std::to_chars for doubles is missing
+  // from some standard libraries the game is built with).
+  return fmt::format("{}", n);
 }
 
 bool trackEvent(std::string_view name, std::string_view category) {

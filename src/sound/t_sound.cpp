@@ -27,8 +27,8 @@ void request(std::string_view name, const PlayParams& p, std::function<void()> b
   auto id = audio->load(path);  // the audio service keeps loaded sounds
   if (!id) {
     // Once per sound: without an audio device every effect fails the same way, and often.
-    static std::set<std::string> reported;
-    if (reported.insert(path).second) spdlog::warn("sound: cannot load {} (sounds stay silent)", path);
+    if (missingSoundsReported().insert(path).second)
+      spdlog::warn("sound: cannot load {} (sounds stay silent)", path);
     return;
   }
   auto start = [audio, sound = *id, p, before = std::move(before)] {

@@ -44,6 +44,9 @@ void playBackgroundHum();
 // Stops every channel whose number is not in `keep`.
 void cancelSounds(const std::set<int>& keep = {});
 
+// The sounds already reported as missing this run (a part of the run state).
+std::set<std::string>& missingSoundsReported();
+
 // Module load: the switch from the preference "sound", on when it is missing or neither
 // true nor false.
 void setupSound();

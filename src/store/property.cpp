@@ -2,11 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace glimora {
-
-std::shared_ptr<PropertyBag> propertyBag;
 
 std::string propertyText(const PropertyValue& value) {
   if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
@@ -23,7 +23,9 @@ bool hasLineBreak(std::string_view s) {
 }  // namespace
 
 PropertyBag::PropertyBag(platform::Files& files, std::string file) : files_(files), file_(std::move(file)) {
-  if (files_.exists(file_, platform::Dir::Documents)) GetFromFile();
+  std::error_code ec;
+  const bool placeTaken = std::filesystem::is_symlink(files_.path(file_, platform::Dir::Documents), ec);
+  if (placeTaken || files_.exists(file_, platform::Dir::Documents)) GetFromFile();
 }
 
 bool PropertyBag::setProperty(const std::string& key, std::optional<PropertyValue> value) {
@@ -73,9 +75,14 @@ void PropertyBag::removeProperty(const std::string& key) {
   table_.erase(key);
 }
 
-bool PropertyBag::SaveToFile() {
+std::string PropertyBag::tableText() const {
   std::string text;
   for (const auto& [key, value] : table_) text += key + "=" + propertyText(value) + "\n";
+  return text;
+}
+
+bool PropertyBag::SaveToFile() {
+  const std::string text = tableText();
   // An atomic replace: a crash mid-save leaves the old file, never a cut one.
   if (!files_.writeWhole(file_, text, platform::Dir::Documents)) {
     spdlog::error("Error occurred");
@@ -85,7 +92,38 @@ bool PropertyBag::SaveToFile() {
 }
 
 bool PropertyBag::GetFromFile() {
-  auto lines = files_.readLines(file_, platform::Dir::Documents);
+  // The file on disk, when the files service keeps one: only a plain file is read (a link could
+  // point anywhere), and only its first megabyte (a preference file is a few hundred bytes).
+  const std::filesystem::path onDisk = files_.path(file_, platform::Dir::Documents);
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(onDisk, ec);
+  std::optional<std::vector<std::string>> lines;
+  bool cut = false;
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    spdlog::warn("preferences: {} is not a plain file; it is not read and is replaced at the next save",
+                 onDisk.string());
+    return false;
+  }
+  if (!ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(onDisk, ec) > kMaxFileBytes) {
+    std::ifstream in(onDisk, std::ios::binary);
+    std::string text(kMaxFileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+    spdlog::warn("preferences: {} is larger than {} bytes; only its beginning is read", onDisk.string(),
+                 kMaxFileBytes);
+    lines.emplace();
+    for (size_t from = 0; from < text.size();) {
+      size_t end = text.find('\n', from);
+      std::string line = text.substr(from, end - from);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines->push_back(std::move(line));
+      from = end + 1;
+    }
+    cut = true;
+  } else {
+    lines = files_.readLines(file_, platform::Dir::Documents);
+  }
   if (!lines) {
     spdlog::error("err {}: cannot be opened for reading",
                   files_.path(file_, platform::Dir::Documents).string());
@@ -93,7 +131,9 @@ bool PropertyBag::GetFromFile() {
   }
   // key=value, cut at every '=': the first piece is the key, the second the value, the rest is
   // dropped. A line without '=' sets nothing.
+  std::string asRead;
   for (const std::string& line : *lines) {
+    asRead += line + "\n";
     size_t first = line.find('=');
     if (first == std::string::npos) continue;
     size_t second = line.find('=', first + 1);
@@ -101,9 +141,9 @@ bool PropertyBag::GetFromFile() {
         line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     table_[line.substr(0, first)] = std::move(value);
   }
-  // One save instead of one per line; afterwards the file holds exactly the table, without the
-  // lines that set nothing.
-  if (!lines->empty()) SaveToFile();
+  // One save instead of one per line, and none when the file already holds exactly the table;
+  // afterwards the file holds the table, without the lines that set nothing.
+  if (!lines->empty() && (cut || asRead != tableText())) SaveToFile();
   return true;
 }
 

@@ -42,6 +42,8 @@ class PropertyBag {
   bool SaveToFile();
   // Sets every key=value pair of the current file; "err ..." on the console when it cannot be read.
   bool GetFromFile();
+  // The most of a preference file that is read.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
   // Saves, empties the table, and makes `file` the current file and loads it.
   void setFilenameTo(const std::string& file);
   // Each entry as " --> key = value" on the console.
@@ -55,13 +57,14 @@ class PropertyBag {
   const std::map<std::string, PropertyValue>& table() const { return table_; }
 
  private:
+  std::string tableText() const;
   platform::Files& files_;
   std::string file_;
   std::map<std::string, PropertyValue> table_;
 };
 
-// The game's preference object; empty until start-up creates it.
-extern std::shared_ptr<PropertyBag> propertyBag;
+// The game's preference object (a part of the run state); empty until start-up creates it.
+extern std::shared_ptr<PropertyBag>& propertyBag;
 
 namespace property {
 // Builds the preference object on "s.cfg" of `files` (platform::services().files by default),

@@ -91,11 +91,6 @@ class MemoryBox : public platform::Box {
   std::map<std::string, std::string, std::less<>> entries_;
 };
 
-std::unique_ptr<Db>& loaded() {
-  static std::unique_ptr<Db> store;
-  return store;
-}
-
 }  // namespace
 
 Db::Db(std::shared_ptr<platform::Box> box) : box_(std::move(box)) {
@@ -255,6 +250,10 @@ int Db::counter(std::string_view name) const {
   return id ? std::max(0, clampToInt(getNum(read(*id).value))) : 0;
 }
 
+int Db::coinsAmount() const {
+  return options().coinsAmount;
+}
+
 int Db::getCoins() const {
   return counter("coins");
 }
@@ -267,8 +266,7 @@ int Db::getReveals() const {
 
 void Db::changeCoins(int delta) {
   changeNum(*dbsettings::find(dbsettings::dbid, "coins"), delta);
-  coinsAmount = getCoins();
-  options().coinsAmount = coinsAmount;
+  options().coinsAmount = getCoins();
   if (setCoins) setCoins();
 }
 
@@ -403,7 +401,7 @@ void Db::printScores() const {
 
 Db& loadDb(bool testDb) {
   std::shared_ptr<platform::Box> box;
-  if (auto* boxes = platform::services().boxes) box = boxes->open(options().dbName);
+  if (auto* boxes = platform::services().boxes) box = boxes->open(dbsettings::dbName);
   if (!box) spdlog::error("db: the box store could not be opened; progress is kept for this run only");
   std::optional<std::string> aside = platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
   auto store = std::make_unique<Db>(std::move(box));
@@ -413,18 +411,23 @@ Db& loadDb(bool testDb) {
     store->box().clear();
   }
   store->initializeDb();
-  store->coinsAmount = store->getCoins();
-  options().coinsAmount = store->coinsAmount;
+  options().coinsAmount = store->getCoins();
   options().bombsAmount = store->getBombs();
   options().revealAmount = store->getReveals();
   store->printScores();
-  loaded() = std::move(store);
-  return *loaded();
+  loadedDb() = std::move(store);
+  return *loadedDb();
 }
 
 Db& db() {
-  if (!loaded()) return loadDb();
-  return *loaded();
+  auto& store = loadedDb();
+  if (!store) {
+    // Start-up loads the store before anything reads progress: a read before that is a fault in
+    // the order, and must not open (or initialise) the player's box on the side.
+    spdlog::error("db: asked before the progress store was loaded; this run keeps its progress in memory");
+    store = std::make_unique<Db>(nullptr);
+  }
+  return *store;
 }
 
 void initializeDb() {
@@ -432,7 +435,7 @@ void initializeDb() {
 }
 
 void resetDb() {
-  loaded().reset();
+  loadedDb().reset();
 }
 
 }  // namespace glimora

@@ -77,8 +77,8 @@ class Db {
   std::function<void(const std::string& kind, int amount)> showPurchasePopup;
   // Where store events go (name, category); trackEvent unless a test listens in.
   std::function<void(const std::string& name, const std::string& category)> track;
-  // Mirror of the coin counter (the bomb and reveal mirrors live in options()).
-  int coinsAmount = 0;
+  // The coin counter's mirror (options().coinsAmount, beside the bomb and reveal mirrors).
+  int coinsAmount() const;
   // Called once a run, when a change could not be saved (a read-only or full disk, a locked store).
   std::function<void()> cannotSave;
 
@@ -107,15 +107,18 @@ class Db {
   bool toldPlayer_ = false;
 };
 
-// Opens the box "snd" of platform::services().boxes (an in-memory box, with a console line, when
-// the store cannot be opened), empties it when `testDb` is set (a development switch), runs
+// Opens the box "snd" (dbsettings::dbName) of platform::services().boxes (an in-memory box, with a console
+// line, when the store cannot be opened), empties it when `testDb` is set (a development switch), runs
 // initializeDb, fills the counter mirrors and prints the scores. Replaces a store already loaded.
 Db& loadDb(bool testDb = false);
-// The loaded store; loads it on first use.
+// The loaded store. Asked before start-up loaded it, it logs an error and answers from an empty
+// store in memory (the stored progress is not touched).
 Db& db();
+// The run state's slot for the loaded store (empty before the load and after shutDown()).
+std::unique_ptr<Db>& loadedDb();
 // Start values for an absent coin, bomb or reveal counter, on the loaded store.
 void initializeDb();
-// Drops the loaded store (shutDown() calls it); the next db() loads again.
+// Drops the loaded store (shutDown() calls it); load again with loadDb().
 void resetDb();
 
 }  // namespace glimora

@@ -4,8 +4,6 @@
 
 namespace glimora {
 
-std::map<std::string, std::function<void()>> languageChangeFunctions;
-
 void runLanguageChangeFunctions() {
   // A function may register or replace entries while it runs: work on a copy.
   std::vector<std::function<void()>> fns;

@@ -8,7 +8,8 @@
 
 namespace glimora {
 
-extern std::map<std::string, std::function<void()>> languageChangeFunctions;
+// A part of the run state: shutDown() drops every registration.
+extern std::map<std::string, std::function<void()>>& languageChangeFunctions;
 
 // Runs every registered function (in no particular order).
 void runLanguageChangeFunctions();

@@ -11,7 +11,6 @@
 namespace glimora {
 
 const std::vector<std::string> languageList{"en", "de", "es", "fr", "nl", "no", "da", "sv"};
-std::map<std::string, TextTable, std::less<>> languages;
 const Lang lang;
 
 std::string Lang::get(std::string_view key) const {

@@ -18,7 +18,7 @@ using TextTable = std::map<std::string, std::string, std::less<>>;
 // The codes the game offers, in the order of the flags in the language picker.
 extern const std::vector<std::string> languageList;
 // Language code -> its text table.
-extern std::map<std::string, TextTable, std::less<>> languages;
+extern std::map<std::string, TextTable, std::less<>>& languages;  // a part of the run state
 
 struct Lang {
   // The text of `key` in the current language; the key itself when that language lacks it (there

@@ -9,8 +9,6 @@
 
 namespace glimora {
 
-TouchLock touch;
-
 engine::ObjectPtr artOrPlate(const std::string& path, float width, float height, engine::Color fallback) {
   if (auto image = engine::Image::create(path, width, height)) return image;
   auto plate = engine::Rect::create(width, height, std::min(width, height) / 8);

@@ -57,6 +57,6 @@ struct TouchLock {
   void activate();    // removes the plate, if any
   void deactivate();  // puts up a fresh plate, replacing an earlier one
 };
-extern TouchLock touch;
+extern TouchLock& touch;  // a part of the run state
 
 }  // namespace glimora

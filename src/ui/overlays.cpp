@@ -11,8 +11,6 @@
 
 namespace glimora {
 
-Loader loader;
-
 namespace {
 
 // One space on each side. (Built by appending: GCC 12 warns falsely on " " + s + " " at -O2.)

@@ -29,7 +29,7 @@ struct Loader {
   void show(const LoaderShow& how = {});  // replaces an overlay on show
   void hide();                            // fades out and removes; nothing on show: nothing
 };
-extern Loader loader;
+extern Loader& loader;  // a part of the run state
 
 // Shows `text` in black boxes in the middle of the screen (or centred at x, y) for `ms` after a
 // 500 ms fade-in, then fades it out. One at a time: a new message replaces the one on show, and a

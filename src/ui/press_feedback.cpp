@@ -1,20 +1,8 @@
 #include "ui/press_feedback.h"
 
-#include <unordered_map>
-
 namespace glimora {
 
 namespace {
-
-struct PressEntry {
-  std::weak_ptr<const engine::DisplayObject> owner;  // guards against a new object at a reused address
-  PressState state;
-};
-
-std::unordered_map<const engine::DisplayObject*, PressEntry>& pressTable() {
-  static std::unordered_map<const engine::DisplayObject*, PressEntry> table;
-  return table;
-}
 
 PressEntry* findEntry(const engine::DisplayObject* obj) {
   auto& table = pressTable();

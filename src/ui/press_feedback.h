@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/display.h"
 
@@ -37,6 +39,14 @@ struct PressState {
   std::optional<float> yy;
   bool pressed = false;
 };
+// The press table: what press feedback remembers, by object. A part of the run state.
+struct PressEntry {
+  std::weak_ptr<const engine::DisplayObject> owner;  // guards against a new object at a reused address
+  PressState state;
+};
+using PressTable = std::unordered_map<const engine::DisplayObject*, PressEntry>;
+PressTable& pressTable();
+
 // The state of `obj`, or nothing when it was never touched.
 std::optional<PressState> pressState(const engine::DisplayObject* obj);
 // Makes a fired, non-re-pressable object pressable again.

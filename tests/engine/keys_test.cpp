@@ -42,3 +42,19 @@ TEST_F(Keys, AHandlerRemovedByAnEarlierOneIsNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Keys, AHandlerAddedFirstSeesTheKeyBeforeEveryEarlierOne) {
+  std::vector<std::string> log;
+  rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("screen"), false; });
+  const int modal = rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("modal"), true; },
+                                       {}, engine::KeyOrder::First);
+  rt().addKeyHandler([&](const engine::KeyEvent&) { return log.push_back("later"), false; });
+  key("Escape");
+  rt().removeKeyHandler(modal);
+  key("Escape");
+  EXPECT_EQ(log, (std::vector<std::string>{"modal", "screen", "later"}));
+}
+
+}  // namespace

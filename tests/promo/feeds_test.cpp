@@ -208,6 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kA,
                  1,
                  {"a1"}},
+        ListCase{"NestedTooDeep",
+                 kA,
+                 R"({"date":"5","order":["a"],"x":)" + std::string(65, '[') + std::string(65, ']') + "}",
+                 200,
+                 "rechecking onlinefile error_noCorrectNewFile offlinefile",
+                 kA,
+                 1,
+                 {"a1"}},
         ListCase{"ServerError", kA, "busy", 503, "rechecking offlinefile", kA, 1, {"a1"}},
         ListCase{"CacheNotJson",
                  "garbage",
@@ -510,6 +518,9 @@ TEST(FeedValues, FileNamesAndLinks) {
   for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x", "/etc/x", "a/b", "a\\b",
                                                          std::string("a\0b", 3), "a\nb"})
     EXPECT_FALSE(promo::isFileSafe(bad)) << bad;
+  EXPECT_TRUE(promo::nestingWithinLimit(std::string(64, '[') + std::string(64, ']')));
+  EXPECT_FALSE(promo::nestingWithinLimit(std::string(65, '{')));
+  EXPECT_TRUE(promo::nestingWithinLimit("[\"" + std::string(100, '[') + "\\\"\"]"));  // inside a text
   for (const char* ok : {"https://a.example.com/x", "http://b.example.com", "HTTPS://C.example.com/",
                          "itms-apps://store.example.com/app/1", "market://details?id=x"})
     EXPECT_TRUE(promo::isOpenableLink(ok)) << ok;

@@ -95,5 +95,41 @@ TEST_F(HeadlessScenarioTest, FirstElevenWordsThenTheCompletedScreenAndItsRestart
   EXPECT_EQ(progress.getCompletedScore("arcade"), 300);
 }
 
+TEST_F(HeadlessScenarioTest, SwitchesToSwedishInTheSettingsAndPlaysTheStoredSwedishLevel) {
+  {  // Level 3 stored for Swedish, nothing for English.
+    platform::SqliteBoxStore store(out / "docs" / "boxes.sqlite");
+    Db progress(store.open("snd"));
+    const std::string before = language;
+    language = "sv";
+    progress.updateScore("arcade", 3, true);
+    language = before;
+  }
+  ASSERT_EQ(runScript("settings_swedish.txt"), 0);
+  EXPECT_TRUE(shows("settings_sv.json", "Inställningar"));
+  EXPECT_TRUE(shows("menu_sv.json", "SPELA"));
+  EXPECT_TRUE(shows("menu_sv.json", "3")) << "the Swedish level on the badge";
+  EXPECT_TRUE(shows("win_sv.json", "NÄSTA ORD!")) << "the win overlay, in Swedish";
+  std::string tiles;  // the letters on the board, one text each
+  for (const auto& t : textsOf("win_sv.json"))
+    if (t.size() <= 2) tiles += t;
+  EXPECT_NE(tiles.find("BIL"), std::string::npos) << tiles;
+  for (const char* shot : {"settings_en.png", "flags.png", "settings_sv.png", "win_sv.png"})
+    EXPECT_GT(fs::file_size(out / shot), 1000u) << shot;
+
+  std::ifstream prefs(out / "docs" / "s.cfg");
+  std::string line;
+  bool swedish = false;
+  while (std::getline(prefs, line)) swedish |= line == "language=sv";
+  EXPECT_TRUE(swedish);
+  platform::SqliteBoxStore store(out / "docs" / "boxes.sqlite");
+  Db progress(store.open("snd"));
+  const std::string before = language;
+  language = "sv";
+  EXPECT_EQ(progress.getScore("arcade"), 4) << "the Swedish word was solved";
+  language = "en";
+  EXPECT_EQ(progress.getScore("arcade"), 1) << "English stays where it was";
+  language = before;
+}
+
 }  // namespace
 }  // namespace glimora::testing

@@ -216,7 +216,7 @@ TEST(DbLoad, OpensTheBoxAndTheTestSwitchEmptiesIt) {
   EXPECT_EQ(cleared.getReveals(), 3);
   EXPECT_FALSE(cleared.isUnlocked("ratemainmenu"));
   EXPECT_EQ(options().revealAmount, 3);
-  EXPECT_EQ(cleared.coinsAmount, 100);
+  EXPECT_EQ(cleared.coinsAmount(), 100);
   resetDb();
   options() = saved;
 }
@@ -226,8 +226,28 @@ TEST(DbLoad, WithoutABoxStoreTheGameStillPlays) {
   options().hintStartValues = {{"bomb", 2}, {"reveal", 3}};
   testing::ServicesSwap swap(nullptr, nullptr);
   resetDb();
+  loadDb();
   db().changeBombs(1, true);
   EXPECT_EQ(db().getBombs(), 3);
+  resetDb();
+  options() = saved;
+}
+
+// Reading progress before start-up loaded the store is a fault in the order: it gets an empty
+// store in memory, and the player's box is neither opened, initialised nor changed by it.
+TEST(DbLoad, AskedBeforeTheLoadItLeavesTheStoredProgressAlone) {
+  const Options saved = options();
+  options().hintStartValues = {{"bomb", 2}, {"reveal", 3}};
+  testing::MemoryBoxStore boxes;
+  testing::ServicesSwap swap(nullptr, &boxes);
+  loadDb().changeBombs(5, true);  // 7 stored
+  const auto stored = boxes.boxes.at("snd")->entries;
+  resetDb();
+
+  EXPECT_EQ(db().getBombs(), 0);
+  db().changeBombs(1, true);
+  EXPECT_EQ(boxes.boxes.at("snd")->entries, stored);
+  EXPECT_EQ(loadDb().getBombs(), 7);
   resetDb();
   options() = saved;
 }
