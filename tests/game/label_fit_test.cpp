@@ -49,9 +49,10 @@ float reach(const engine::Bounds& letters, float cxDisc, float cyDisc) {
 class LabelFit : public GameFixture {};
 
 TEST_F(LabelFit, CaptionsAndLabelsStayInsideTheirBadgesAndButtonsInEveryLanguage) {
+  start();
+  db().changeBombs(-db().getBombs(), true);
   for (const char* language : {"en", "de", "es", "fr", "nl", "no", "da", "sv"}) {
     SCOPED_TRACE(language);
-    start();
     lang.set(language);
     main();
     advance(1000);
@@ -67,11 +68,11 @@ TEST_F(LabelFit, CaptionsAndLabelsStayInsideTheirBadgesAndButtonsInEveryLanguage
 
     // The question screen: the level badge, the zoom control and the hint buttons, with counts
     // and with "buy more" on the empty ones.
-    db().changeBombs(-db().getBombs(), true);
     play();
     skipTutorial();
     advance(1500);
     auto q = question();
+    ASSERT_TRUE(q);
     auto badge = q->badge();
     auto star = badge->child(0)->worldBounds();
     auto caption = frontText(badge->child(1));
@@ -93,7 +94,8 @@ TEST_F(LabelFit, CaptionsAndLabelsStayInsideTheirBadgesAndButtonsInEveryLanguage
       EXPECT_GE(b.xMin, plate.xMin + kHintIconRight + kGap) << type << ": " << text;
       EXPECT_LE(b.xMax, plate.xMax - kGap) << type << ": " << text;
     }
-    shutDown();
+    key("Escape");
+    advance(kSlideMs + 50);
   }
 }
 
