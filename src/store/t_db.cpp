@@ -403,9 +403,10 @@ Db& loadDb(bool testDb) {
   std::shared_ptr<platform::Box> box;
   if (auto* boxes = platform::services().boxes) box = boxes->open(dbsettings::dbName);
   if (!box) spdlog::error("db: the box store could not be opened; progress is kept for this run only");
-  std::optional<std::string> aside = platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
+  std::optional<std::string> aside =
+      platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
   auto store = std::make_unique<Db>(std::move(box));
-  if (aside && store->track) store->track("db_corrupt_recovered", "db");
+  if (aside && store->track) store->track("corrupt_recovered", "db");  // sent as "db_corrupt_recovered"
   if (testDb) {
     spdlog::warn("db: test switch on, emptying the progress box");
     store->box().clear();
