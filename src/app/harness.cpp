@@ -203,7 +203,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
     if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
       throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
     if (documentsOpt->count() > 0 && o.documents.empty())
-      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
+      throw CLI::ValidationError("--documents",
+                                 "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;

@@ -231,3 +231,66 @@ TEST_F(QuestionScreenTest, LevelBadgeAndCompletenessOnConstruction) {
 
 }  // namespace
 }  // namespace glimora
+
+namespace glimora {
+namespace {
+
+// After every kind of move the tiles show exactly the puzzle: each position's tile comes from the
+// key the puzzle names (fixed or movable as it says), and a keyboard tile is out of sight exactly
+// while its key is on the board or bombed.
+TEST_F(QuestionScreenTest, TilesMirrorThePuzzleAfterEveryMove) {
+  db().changeBombs(10, true);
+  db().changeReveals(10, true);
+  open(8);  // "adventure": 9 letters and 5 fillers
+  auto mirrored = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    const auto& puzzle = q->puzzle();
+    for (size_t i = 0; i < puzzle.slots().size(); ++i) {
+      const auto& slot = puzzle.slot(static_cast<int>(i));
+      const auto& pos = q->wc()->letters[i];
+      EXPECT_EQ(pos->isEmpty, !slot.filled) << i;
+      ASSERT_EQ(static_cast<bool>(pos->childTile), slot.filled) << i;
+      if (!slot.filled) continue;
+      EXPECT_EQ(pos->childTile->value, slot.placed) << i;
+      EXPECT_EQ(pos->childTile->fixed, slot.fixed) << i;
+      if (slot.key) {
+        EXPECT_EQ(pos->childTile->originalTile.lock(), q->kb()->tiles[static_cast<size_t>(*slot.key)]) << i;
+      } else {
+        EXPECT_EQ(pos->childTile->originalTile.lock(), pos)
+            << i << ": a never-typed character stands for itself";
+      }
+    }
+    for (size_t k = 0; k < q->kb()->tiles.size(); ++k) {
+      const bool hidden = puzzle.key(static_cast<int>(k)).hidden();
+      EXPECT_EQ(q->kb()->tiles[k]->isHidden, hidden) << k;
+      EXPECT_EQ(q->kb()->tiles[k]->isVisible, !hidden) << k;
+    }
+    EXPECT_EQ(static_cast<size_t>(std::count_if(q->wc()->children().begin(), q->wc()->children().end(),
+                                                [](const auto& c) { return c->name == "placedTile"; })),
+              static_cast<size_t>(std::count_if(puzzle.slots().begin(), puzzle.slots().end(),
+                                                [](const auto& s) { return s.filled; })))
+        << "no tile is left behind on the board";
+  };
+  typeTiles("qdv");
+  mirrored("typed three");
+  tap(*q->wc()->letters[1]->childTile);
+  mirrored("took the second back");
+  // The bomb takes the q standing on the board, and a second wrong letter from the keyboard.
+  takeNext(q->wrongLetters(),
+           std::static_pointer_cast<KeyTile>(q->wc()->letters[0]->childTile->originalTile.lock()));
+  tap(*q->hg()->hintButtons.at("bomb"));
+  mirrored("bombed");
+  EXPECT_EQ(board(), "__v______");
+  tap(*q->hg()->hintButtons.at("reveal"));
+  mirrored("revealed");
+  typeTiles("nture");
+  mirrored("typed on");
+  key("Backspace");
+  mirrored("backspace");
+  tap(*q->hg()->hintButtons.at("key"));
+  mirrored("the key");
+  EXPECT_TRUE(q->isSolved());
+}
+
+}  // namespace
+}  // namespace glimora
