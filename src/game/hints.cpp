@@ -84,7 +84,7 @@ void HintButton::updateValue() {
 }
 
 void installHintRefresh() {
-  auto refresh = [](std::string type) {
+  auto refresh = [](const std::string& type) {
     return [type] {
       auto holder = std::static_pointer_cast<HintGroup>(options().hintButtonHolder.lock());
       if (!holder) return;

@@ -7,7 +7,6 @@
 #include "game/hint_menu.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
-#include "screens/pending_actions.h"
 #include "screens/settings.h"
 #include "share/t_rate.h"
 #include "shell/globals.h"
