@@ -203,7 +203,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
     if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
       throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
     if (documentsOpt->count() > 0 && o.documents.empty())
-      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
+      throw CLI::ValidationError("--documents",
+                                 "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;
@@ -220,18 +221,6 @@ void setGameStart(std::function<void()> start) {
 }
 void setGameStop(std::function<void()> stop) {
   gameStop() = std::move(stop);
-}
-
-std::optional<platform::SystemEvent> SuspendTracker::toBackground() {
-  if (suspended_) return std::nullopt;
-  suspended_ = true;
-  return platform::SystemEvent::Suspend;
-}
-
-std::optional<platform::SystemEvent> SuspendTracker::toForeground() {
-  if (!suspended_) return std::nullopt;
-  suspended_ = false;
-  return platform::SystemEvent::Resume;
 }
 
 void fireSystemEvent(platform::SystemEvent e) {
