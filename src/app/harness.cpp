@@ -229,18 +229,6 @@ void setGameStop(std::function<void()> stop) {
   gameStop() = std::move(stop);
 }
 
-std::optional<platform::SystemEvent> SuspendTracker::toBackground() {
-  if (suspended_) return std::nullopt;
-  suspended_ = true;
-  return platform::SystemEvent::Suspend;
-}
-
-std::optional<platform::SystemEvent> SuspendTracker::toForeground() {
-  if (!suspended_) return std::nullopt;
-  suspended_ = false;
-  return platform::SystemEvent::Resume;
-}
-
 void fireSystemEvent(platform::SystemEvent e) {
   if (activeServices()) activeServices()->fire(e);
 }

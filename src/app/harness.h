@@ -50,8 +50,16 @@ void fireSystemEvent(platform::SystemEvent e);
 // not count as coming back from the background.
 class SuspendTracker {
  public:
-  std::optional<platform::SystemEvent> toBackground();
-  std::optional<platform::SystemEvent> toForeground();
+  std::optional<platform::SystemEvent> toBackground() {
+    if (suspended_) return std::nullopt;
+    suspended_ = true;
+    return platform::SystemEvent::Suspend;
+  }
+  std::optional<platform::SystemEvent> toForeground() {
+    if (!suspended_) return std::nullopt;
+    suspended_ = false;
+    return platform::SystemEvent::Resume;
+  }
   bool suspended() const { return suspended_; }
 
  private:

@@ -17,7 +17,7 @@
 namespace glimora {
 
 void animateSlides(const engine::ObjectPtr& out, const engine::ObjectPtr& in, const std::string& direction,
-                   std::function<void()> onComplete) {
+                   const std::function<void()>& onComplete) {
   const float dx = direction == "right" ? sw : -sw;
   if (in) {
     engine::TweenParams p{.time = kSlideMs, .easing = engine::Easing::OutBack, .x = in->x - dx};
