@@ -15,19 +15,12 @@ namespace {
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = options();
+    rules_.emplace();
     freshStore();
   }
-  void TearDown() override {
-    options() = saved_;
-    language = defaultLanguage;
-  }
-  // The start options and a new store on an empty box, with its events recorded.
+  void TearDown() override { rules_.reset(); }
+  // A new store on an empty box under the same rules, with its events recorded.
   void freshStore() {
-    options().standardCoins = 100;
-    options().hintStartValues = {{"bomb", 2}, {"reveal", 3}, {"key", 0}};
-    options().categories = {"arcade"};
-    language = "en";
     box = std::make_shared<testing::MemoryBox>();
     store = std::make_unique<Db>(box);
     store->track = [this](const std::string& name, const std::string& category) {
@@ -37,7 +30,7 @@ class DbTest : public ::testing::Test {
   }
   std::string id(std::string_view name) { return std::string(*dbsettings::find(dbsettings::dbid, name)); }
 
-  Options saved_;
+  std::optional<testing::StoreRules> rules_;
   std::shared_ptr<testing::MemoryBox> box;
   std::unique_ptr<Db> store;
   std::vector<std::string> events;
