@@ -24,6 +24,10 @@ namespace glimora {
 
 class QuestionFixture : public ServicesFixture, public testing::Input {
  protected:
+  // The question tests' own names for the shared input helpers.
+  static constexpr double kFrame = kFrameMs;
+  void tapAt(float x, float y) { tap(x, y); }
+
   void SetUp() override {
     ServicesFixture::SetUp();
     startGame();

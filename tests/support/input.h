@@ -12,24 +12,26 @@
 
 namespace glimora::testing {
 
+// Members rather than free functions, so a fixture's lambdas capture `this` for them as for any
+// other helper of the fixture.
 class Input {
  public:
   static constexpr double kFrameMs = 1000.0 / 60.0;
 
   // Moves the virtual clock on by `ms`, one frame every 1/60 s (the last frame lands exactly).
-  static void advance(double ms) { engine::runtime().advance(ms); }
+  void advance(double ms) { engine::runtime().advance(ms); }
   // Runs one frame without moving the clock (delivers queued input and posted work).
-  static void frame() { engine::runtime().advance(0); }
+  void frame() { engine::runtime().advance(0); }
 
-  static void touch(engine::TouchPhase phase, float x, float y, int id = 1) {
+  void touch(engine::TouchPhase phase, float x, float y, int id = 1) {
     engine::runtime().queueTouch({phase, x, y, id});
     advance(kFrameMs);
   }
-  static void down(float x, float y, int id = 1) { touch(engine::TouchPhase::Began, x, y, id); }
-  static void move(float x, float y, int id = 1) { touch(engine::TouchPhase::Moved, x, y, id); }
-  static void up(float x, float y, int id = 1) { touch(engine::TouchPhase::Ended, x, y, id); }
-  static void cancelTouch(float x, float y, int id = 1) { touch(engine::TouchPhase::Cancelled, x, y, id); }
-  static void tap(float x, float y, int id = 1) {
+  void down(float x, float y, int id = 1) { touch(engine::TouchPhase::Began, x, y, id); }
+  void move(float x, float y, int id = 1) { touch(engine::TouchPhase::Moved, x, y, id); }
+  void up(float x, float y, int id = 1) { touch(engine::TouchPhase::Ended, x, y, id); }
+  void cancelTouch(float x, float y, int id = 1) { touch(engine::TouchPhase::Cancelled, x, y, id); }
+  void tap(float x, float y, int id = 1) {
     down(x, y, id);
     up(x, y, id);
   }
@@ -40,18 +42,18 @@ class Input {
     return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
   // Taps the centre of what the object covers on screen.
-  static void tapOn(const engine::DisplayObject& obj, int id = 1) {
+  void tapOn(const engine::DisplayObject& obj, int id = 1) {
     const auto [x, y] = centreOf(obj);
     tap(x, y, id);
   }
-  static void tapOn(const engine::ObjectPtr& obj, int id = 1) {
+  void tapOn(const engine::ObjectPtr& obj, int id = 1) {
     ASSERT_TRUE(obj);
     tapOn(*obj, id);
   }
-  static void tap(const engine::DisplayObject& obj, int id = 1) { tapOn(obj, id); }
+  void tap(const engine::DisplayObject& obj, int id = 1) { tapOn(obj, id); }
 
   // A finger drag in `steps` moves, one frame each.
-  static void drag(float x0, float y0, float x1, float y1, int steps = 5, int id = 1) {
+  void drag(float x0, float y0, float x1, float y1, int steps = 5, int id = 1) {
     down(x0, y0, id);
     for (int i = 1; i <= steps; ++i) {
       const float k = static_cast<float>(i) / static_cast<float>(steps);
@@ -61,7 +63,7 @@ class Input {
   }
 
   // A key press (SDL key name) with the text it types, if any.
-  static void key(const std::string& name, const std::string& text = "") {
+  void key(const std::string& name, const std::string& text = "") {
     engine::runtime().queueKey({name, text});
     advance(kFrameMs);
   }
