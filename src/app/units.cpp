@@ -5,6 +5,7 @@
 #include "game/hints.h"
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
+#include "promo/t_alertpromo.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
@@ -36,7 +37,9 @@ void loadCarousel() {
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
-void loadAlertPromo() {}
+void loadAlertPromo() {
+  promo::loadAlertPromo();
+}
 void loadSharing() {}
 void loadPush() {}
 void loadProgressStore() {
@@ -51,8 +54,8 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds run their common flow; the picture and the alert consumers register with the
-// feeds module when their units arrive.
+// The promotion feeds run their common flow; the alert consumer is registered by its unit at start-up
+// (the picture's consumer is not there yet, so its flow runs with none).
 void displayPromo() {
   promo::displayPromo();
 }
@@ -71,6 +74,7 @@ void unloadAll() {
   resetRatingPrompt();
   promo::unloadCarousel();
   promo::unloadMoreApps();
+  promo::resetAlertPromo();
   promo::resetFeeds();
   resetDb();
   resetTexts();
