@@ -1,7 +1,7 @@
 // Scenario scripts: one command a line, played against the engine under its virtual clock.
 //   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
 //   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
-//   dump - | quit
+//   dump - | push JSON | push-token TOKEN | alert N | alert dismiss | quit
 // `#` starts a comment. Coordinates are content units (320 x 568).
 #pragma once
 
@@ -33,6 +33,12 @@ class ScriptRunner {
   std::function<bool(const std::string& file)> shot;
   // Saves the whole window as the player sees it, margins included; unset = no window.
   std::function<bool(const std::string& file)> screen;
+
+  // Where `push` and `push-token` go (the notification service); false when nothing listens.
+  std::function<bool(const platform::PushEvent&)> push;
+  // Presses button N (1-based) of the newest open alert, or closes it with 0; false when none is
+  // open or it has no such button.
+  std::function<bool(int button)> answerAlert;
 
   // Runs one line (blank lines and comments do nothing).
   Result execute(const std::string& line);

@@ -30,6 +30,7 @@ struct AppServices::Impl {
   std::unique_ptr<platform::RecordingComposers> composers;
   std::unique_ptr<platform::RecordingFacebook> facebook;
   std::unique_ptr<platform::RecordingRating> rating;
+  std::unique_ptr<platform::RecordingPush> push;
 };
 
 AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* renderer)
@@ -57,6 +58,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
     s.urls = std::make_unique<platform::SdlUrls>();
     s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource));
   }
+  // The desktop has no system notification service: notifications come from a script or from the
+  // launch argument `--notification`.
+  s.push = std::make_unique<platform::RecordingPush>();
   s.capture = std::make_unique<RendererCapture>(renderer);
   platform::DeviceOptions d;
   d.platform = opts.platform;
@@ -85,10 +89,21 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   sv.composers = s.composers.get();
   sv.facebook = s.facebook.get();
   sv.rating = s.rating.get();
+  sv.push = s.push.get();
 }
 
 AppServices::~AppServices() {
   platform::services() = platform::Services{};
+}
+
+bool AppServices::deliverPush(const platform::PushEvent& e) {
+  return impl_->push && impl_->push->deliver(e);
+}
+
+bool AppServices::answerAlert(int button) {
+  auto* recording = dynamic_cast<platform::RecordingAlerts*>(impl_->alerts.get());
+  if (!recording) return false;
+  return button == 0 ? recording->dismiss() : recording->press(button);
 }
 
 void AppServices::fire(platform::SystemEvent e) {

@@ -21,6 +21,10 @@ class AppServices {
 
   // Suspend/resume and the like, to the game's listener on the device.
   void fire(platform::SystemEvent e);
+  // A notification event as the system would deliver it; false when the game does not listen.
+  bool deliverPush(const platform::PushEvent& e);
+  // Answers the newest open alert of a headless run (0 closes it without a choice).
+  bool answerAlert(int button);
 
  private:
   struct Impl;

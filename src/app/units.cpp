@@ -6,6 +6,7 @@
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
 #include "promo/t_alertpromo.h"
+#include "promo/t_push.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
@@ -41,7 +42,9 @@ void loadAlertPromo() {
   promo::loadAlertPromo();
 }
 void loadSharing() {}
-void loadPush() {}
+void loadPush() {
+  promo::loadPush();
+}
 void loadProgressStore() {
   loadDb(options().testDb);
   // A change that cannot be saved (read-only or full disk, a store held by another program) is
@@ -74,6 +77,7 @@ void unloadAll() {
   resetRatingPrompt();
   promo::unloadCarousel();
   promo::unloadMoreApps();
+  promo::unloadPush();
   promo::resetAlertPromo();
   promo::resetFeeds();
   resetDb();

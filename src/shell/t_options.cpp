@@ -64,6 +64,7 @@ void setLinks(Options& o) {
   o.feedBaseUrl = config::feedBaseUrl;
   o.bannerFallbackUrl = config::bannerFallbackUrl;
   o.makerSiteUrl = config::makerSiteUrl;
+  o.pushApiBaseUrl = config::pushApiBaseUrl;
   o.graphHost = config::graphHost;
   o.graphVersion = config::graphVersion;
   o.fbClientToken = config::fbClientToken;
@@ -85,7 +86,8 @@ bool acceptableAddress(const std::string& value) {
 void applyLaunchSettings(Options& o) {
   const std::map<std::string, std::string*> settable{{"feedBaseUrl", &o.feedBaseUrl},
                                                      {"bannerFallbackUrl", &o.bannerFallbackUrl},
-                                                     {"makerSiteUrl", &o.makerSiteUrl}};
+                                                     {"makerSiteUrl", &o.makerSiteUrl},
+                                                     {"pushApiBaseUrl", &o.pushApiBaseUrl}};
   for (size_t i = 0; i < launchArgs.size(); ++i) {
     std::string pair;
     if (launchArgs[i] == "--set" && i + 1 < launchArgs.size())
