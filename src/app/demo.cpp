@@ -65,13 +65,14 @@ engine::ObjectPtr button(const std::string& label, float x, float y, std::functi
   g->insert(t);
   g->x = x;
   g->y = y;
-  g->addTouchListener([g = g.get(), onPress, pressed = false](const engine::TouchEvent& e) mutable {
-    // Sinks while pressed, comes back on any other phase, acts on release.
-    if (e.phase == engine::TouchPhase::Began && !pressed) g->y += 3, pressed = true;
-    if (e.phase != engine::TouchPhase::Began && pressed) g->y -= 3, pressed = false;
-    if (e.phase == engine::TouchPhase::Ended && onPress) onPress();
-    return true;
-  });
+  g->addTouchListener(
+      [g = g.get(), onPress = std::move(onPress), pressed = false](const engine::TouchEvent& e) mutable {
+        // Sinks while pressed, comes back on any other phase, acts on release.
+        if (e.phase == engine::TouchPhase::Began && !pressed) g->y += 3, pressed = true;
+        if (e.phase != engine::TouchPhase::Began && pressed) g->y -= 3, pressed = false;
+        if (e.phase == engine::TouchPhase::Ended && onPress) onPress();
+        return true;
+      });
   return g;
 }
 

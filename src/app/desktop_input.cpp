@@ -150,9 +150,11 @@ bool DesktopEvents::handle(const SDL_Event& ev) {
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:  // also a browser tab in the background
           fireIf(suspension_.toBackground());
           break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
           fireIf(suspension_.toForeground());
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -70,6 +70,7 @@ class DesktopEvents {
   // Follows the game's wish for typed text; call after each frame.
   void afterFrame();
   bool textInputActive() const { return textInput_.active(); }
+  bool suspended() const { return suspension_.suspended(); }
 
  private:
   std::optional<engine::ContentPoint> content(float wx, float wy, bool clamped) const;

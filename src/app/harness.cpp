@@ -145,8 +145,10 @@ int runDeveloperCommand(const std::vector<std::string>& command) {
 int runScript(const LaunchOptions& o, AppServices& services, engine::SdlRenderer* renderer) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
-  runner.push = [&](const platform::PushEvent& e) { return services.deliverPush(e); };
-  runner.answerAlert = [&](int button) { return services.answerAlert(button); };
+  runner.more = [&](const std::vector<std::string>& w, const std::string& line) {
+    return services.scriptCommand(w, line);
+  };
+  runner.dumpExtras = [&](nlohmann::ordered_json& dump) { services.addToDump(dump); };
   runner.screen = [renderer](const std::string& file) {
     renderer->drawStage(*engine::runtime().stage());
     return renderer->savePng(file);
@@ -194,7 +196,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
                "Quit once the first frame is shown (benchmarks)");
   // The game reads these from the raw command line itself (the options of the run).
   std::vector<std::string> settings;
-  cli.add_option("--set", settings, "Override a build setting for this run, NAME=VALUE (repeatable)")
+  cli.add_option(
+         "--set", settings,
+         "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
       ->allow_extra_args(false);
   cli.add_option(
       "--dev", o.dev,
@@ -209,7 +213,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
     if (epochOpt->count() > 0 && (!std::isfinite(epoch) || std::fabs(epoch) > 9.2e15))
       throw CLI::ValidationError("--epoch", "expected a number of seconds since 1970");
     if (documentsOpt->count() > 0 && o.documents.empty())
-      throw CLI::ValidationError("--documents", "expected a folder; leave the option out for the default one");
+      throw CLI::ValidationError("--documents",
+                                 "expected a folder; leave the option out for the default one");
   } catch (const CLI::ParseError& e) {
     exitCode = cli.exit(e);
     return std::nullopt;
@@ -226,18 +231,6 @@ void setGameStart(std::function<void()> start) {
 }
 void setGameStop(std::function<void()> stop) {
   gameStop() = std::move(stop);
-}
-
-std::optional<platform::SystemEvent> SuspendTracker::toBackground() {
-  if (suspended_) return std::nullopt;
-  suspended_ = true;
-  return platform::SystemEvent::Suspend;
-}
-
-std::optional<platform::SystemEvent> SuspendTracker::toForeground() {
-  if (!suspended_) return std::nullopt;
-  suspended_ = false;
-  return platform::SystemEvent::Resume;
 }
 
 void fireSystemEvent(platform::SystemEvent e) {

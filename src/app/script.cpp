@@ -199,40 +199,21 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "dump") {
     if (!needArgs(1)) return error("dump needs a file name or -");
-    if (w[1] == "-") return {Status::Ok, engine::dumpStageLine()};
+    auto dump = engine::dumpStage();
+    if (dumpExtras) dumpExtras(dump);
+    if (w[1] == "-") return {Status::Ok, dump.dump()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
-    out << engine::dumpStage().dump(1) << '\n';
+    out << dump.dump(1) << '\n';
     out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
-    return ok();
-  }
-  if (cmd == "push" || cmd == "push-token") {
-    // The rest of the line as it stands: a notification's payload (JSON) or a device token.
-    const std::string rest = w.size() > 1 ? trim(line.substr(cmd.size())) : std::string{};
-    if (rest.empty()) return error(cmd + " needs " + (cmd == "push" ? "a payload" : "a token"));
-    platform::PushEvent e;
-    e.type = cmd == "push" ? platform::PushEvent::Type::Notification : platform::PushEvent::Type::Registration;
-    (cmd == "push" ? e.payload : e.token) = rest;
-    if (!push || !push(e)) return error("nothing listens to notifications");
-    rt.advance(kFrameMs);
-    return ok();
-  }
-  if (cmd == "alert") {
-    if (!needArgs(1)) return error("alert needs a button number or dismiss");
-    int button = 0;
-    if (w[1] != "dismiss") {
-      auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), button);
-      if (ec != std::errc() || p != w[1].data() + w[1].size() || button < 1)
-        return error("alert needs a button number from 1 or dismiss");
-    }
-    if (!answerAlert || !answerAlert(button)) return error("no open alert has that button");
-    rt.advance(kFrameMs);
     return ok();
   }
   if (cmd == "quit") {
     if (!needArgs(0)) return error("quit takes no arguments");
     return {Status::Quit, {}};
   }
+  if (more)
+    if (auto r = more(w, line)) return *r;
   return error("unknown command '" + cmd + "'");
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/desktop_input.h"
 #include "app/drawn_alerts.h"
 #include "app/event_thread.h"
 #include "app/picture_downloads.h"
@@ -62,8 +63,9 @@ struct Page {
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
   std::unique_ptr<platform::Analytics> analytics;
-  bool mouseDown = false;
-  bool hidden = false;
+  // The browser's mouse, fingers and keys arrive as SDL events, as on the desktop; a hidden page
+  // is a game in the background.
+  std::unique_ptr<app::DesktopEvents> events;
   bool framePending = false;
   long timer = 0;
   int frames = 0;  // animation callbacks run
@@ -143,81 +145,13 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
   return EM_FALSE;
 }
 
-// Content units from canvas coordinates (the canvas has the content's aspect).
-void toContent(float wx, float wy, float& x, float& y) {
-  int w = 1, h = 1;
-  SDL_GetWindowSize(page().window, &w, &h);
-  x = wx * engine::kContentWidth / static_cast<float>(std::max(1, w));
-  y = wy * engine::kContentHeight / static_cast<float>(std::max(1, h));
-}
-
-void handle(const SDL_Event& ev) {
-  Page& p = page();
-  auto& rt = engine::runtime();
-  float x = 0, y = 0;
-  switch (ev.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-      toContent(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
-      rt.queueTouch({engine::TouchPhase::Began, x, y, 1});
-      p.mouseDown = true;
-      break;
-    case SDL_MOUSEMOTION:
-      if (ev.motion.which == SDL_TOUCH_MOUSEID || !p.mouseDown) break;
-      toContent(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
-      rt.queueTouch({engine::TouchPhase::Moved, x, y, 1});
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !p.mouseDown) break;
-      toContent(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
-      rt.queueTouch({engine::TouchPhase::Ended, x, y, 1});
-      p.mouseDown = false;
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
-                         : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
-                                                   : engine::TouchPhase::Moved;
-      // Finger ids start above the mouse's id 1.
-      const int id = 2 + static_cast<int>(static_cast<uint64_t>(ev.tfinger.fingerId) % 1000000);
-      rt.queueTouch({phase, ev.tfinger.x * engine::kContentWidth, ev.tfinger.y * engine::kContentHeight, id});
-      break;
-    }
-    // Keys carry their name only; the letters come as text, so the player's own keyboard
-    // layout decides what a key types.
-    case SDL_KEYDOWN:
-      rt.queueKey({SDL_GetKeyName(ev.key.keysym.sym), ""});
-      break;
-    case SDL_TEXTINPUT:
-      rt.queueKey({"", ev.text.text});
-      break;
-    case SDL_WINDOWEVENT:
-      // A hidden page (another tab, a minimised window, a phone's home screen) is a game in the
-      // background.
-      if (ev.window.event == SDL_WINDOWEVENT_HIDDEN && !p.hidden) {
-        p.hidden = true;
-        p.device->fire(platform::SystemEvent::Suspend);
-      } else if (ev.window.event == SDL_WINDOWEVENT_SHOWN && p.hidden) {
-        p.hidden = false;
-        p.device->fire(platform::SystemEvent::Resume);
-      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && p.mouseDown) {
-        rt.queueTouch({engine::TouchPhase::Cancelled, 0, 0, 1});
-        p.mouseDown = false;
-      }
-      rt.invalidate();
-      break;
-    default:
-      break;
-  }
-}
-
 void runFrame() {
   Page& p = page();
   ++p.frames;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) handle(ev);
+  while (SDL_PollEvent(&ev)) p.events->handle(ev);  // a page cannot quit: a quit key is left to the browser
   engine::runtime().frame(nowMs());
+  p.events->afterFrame();
   schedule();
 }
 
@@ -286,6 +220,8 @@ void startGame() {
   rt.setWakeHandler(requestFrame);
   SDL_AddEventWatch(watchEvents, nullptr);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+  p.events = std::make_unique<app::DesktopEvents>(p.window, p.renderer.get(),
+                                                  [](platform::SystemEvent e) { page().device->fire(e); });
   p.start = emscripten_get_now();
   glimora::startGame();
   runFrame();
@@ -309,6 +245,9 @@ EMSCRIPTEN_KEEPALIVE int glimora_frames() {
 }
 EMSCRIPTEN_KEEPALIVE int glimora_frames_drawn() {
   return engine::runtime().framesDrawn();
+}
+EMSCRIPTEN_KEEPALIVE int glimora_suspended() {
+  return page().events && page().events->suspended() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int glimora_document_saves() {
   return platform::browser::documentSaves();

@@ -34,6 +34,26 @@ std::optional<json> readDataFile(const std::string& file) {
   return j;
 }
 
+// A key or category names picture files ("content/<category>/<key>1.jpg"): only plain names
+// that stay inside the content folder are taken.
+bool plainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20) return false;
+  return name.find("..") == std::string::npos;
+}
+
+// The characters the player types for a word: everything but the spaces and hyphens, which the
+// board shows ready-made.
+size_t typedCharacters(std::string_view word) {
+  size_t n = 0;
+  for (unsigned char c : word)
+    if ((c & 0xC0) != 0x80 && c != ' ' && c != '-') ++n;
+  return n;
+}
+
+constexpr size_t kKeyboardTiles = 14;
+
 void reportSkipped(const std::string& file, int skipped, const char* what) {
   if (skipped > 0) spdlog::warn("content: {} has {} malformed {} (skipped)", file, skipped, what);
 }
@@ -48,15 +68,20 @@ void loadContentMaster() {
   if (!j) return;
   int skipped = 0;
   for (auto& [category, keys] : j->items()) {
-    if (!keys.is_array()) {
+    if (!keys.is_array() || !plainName(category)) {
+      if (keys.is_array())
+        spdlog::warn("content: {}: the category \"{}\" is not a plain name (skipped)", file, category);
       ++skipped;
       continue;
     }
     std::vector<std::string> list;
     for (auto& k : keys) {
-      if (k.is_string()) {
+      if (k.is_string() && plainName(k.get<std::string>())) {
         list.push_back(k.get<std::string>());
       } else {
+        if (k.is_string())
+          spdlog::warn("content: {}: the key \"{}\" is not a plain name (skipped)", file,
+                       k.get<std::string>());
         ++skipped;
       }
     }
@@ -97,7 +122,17 @@ void loadContentLanguage(const std::string& code) {
   int skipped = 0;
   for (auto& [key, e] : j->items()) {
     if (e.is_object() && e.value("word", json()).is_string() && e.value("letters", json()).is_string()) {
-      table[key] = {e["word"].get<std::string>(), e["letters"].get<std::string>()};
+      std::string word = e["word"].get<std::string>();
+      // A word the board cannot show, or that the tiles cannot hold, would make a level that cannot
+      // be solved; without its entry the session passes over the level.
+      const size_t typed = typedCharacters(word);
+      if (typed == 0 || typed > kKeyboardTiles || word.find('\0') != std::string::npos) {
+        spdlog::warn("content: {}: the word of \"{}\" has {} letters to type (1 to {} fit); skipped", file,
+                     key, typed, kKeyboardTiles);
+        ++skipped;
+        continue;
+      }
+      table[key] = {std::move(word), e["letters"].get<std::string>()};
     } else {
       ++skipped;
     }

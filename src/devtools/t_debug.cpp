@@ -198,6 +198,10 @@ std::string getRandomLetters(int count, std::string_view language) {
   return letters;
 }
 
+void resetLetterDraws() {
+  drawCounter = 0;
+}
+
 std::string generateContentFile(std::string_view language) {
   std::vector<std::string> blocks;
   std::map<size_t, std::string> comments;

@@ -28,6 +28,8 @@ void printToFile(std::string_view text);
 // as often as its weight in data/letter_weights.json (the table the content pipeline uses too).
 // Empty when the language has no weights.
 std::string getRandomLetters(int count = 20, std::string_view language = "en");
+// Starts the draws over, as in a fresh run: the next draws repeat those of a run's first ones.
+void resetLetterDraws();
 
 // Content tables in the layout of data/content_<code>.json, printed and appended to the report.
 // A template of the English table: every key of every category with itself as its word.

@@ -54,8 +54,19 @@ void loadMap() {
   }
   try {
     const auto j = nlohmann::ordered_json::parse(in);
-    for (const auto& [name, value] : j.items())
-      if (value.is_string()) s.map.emplace_back(name, value.get<std::string>());
+    for (const auto& [name, value] : j.items()) {
+      if (!value.is_string()) continue;
+      const std::filesystem::path entry = value.get<std::string>();
+      // Fonts come from the fonts folder only.
+      bool inside = !entry.empty() && entry.is_relative();
+      for (const auto& part : entry) inside = inside && part != "..";
+      if (!inside) {
+        spdlog::warn("engine: font map entry {} = {} leaves the fonts folder (skipped)", name,
+                     entry.string());
+        continue;
+      }
+      s.map.emplace_back(name, entry.string());
+    }
   } catch (const std::exception& e) {
     spdlog::warn("engine: bad font map {}: {}", file.string(), e.what());
   }
@@ -106,6 +117,23 @@ TTF_Font* open(const std::string& file, int px) {
   if (!f) {
     spdlog::error("engine: cannot open font {}: {}", file, TTF_GetError());
     s.broken.insert(file);
+    // A file that is there but does not load falls back like a missing one: the first font of
+    // the map, then the system's.
+    loadMap();
+    const auto dir = resourceDir() / "fonts";
+    std::vector<std::string> fallbacks;
+    if (!s.map.empty()) fallbacks.push_back((dir / s.map.front().second).string());
+    fallbacks.push_back(systemFallback());
+    for (const auto& alt : fallbacks) {
+      std::error_code ec;
+      if (alt.empty() || alt == file || s.broken.count(alt) || !std::filesystem::is_regular_file(alt, ec))
+        continue;
+      if (TTF_Font* other = open(alt, px)) {
+        spdlog::warn("engine: using {} instead of {}", alt, file);
+        s.open[key] = other;
+        return other;
+      }
+    }
     return nullptr;
   }
   s.open[key] = f;
@@ -114,8 +142,11 @@ TTF_Font* open(const std::string& file, int px) {
 
 void reset() {
   State& s = state();
+  // A fallback font is kept under the broken file's key too: close each font once.
+  std::set<TTF_Font*> fonts;
+  for (auto& [k, f] : s.open) fonts.insert(f);
   if (TTF_WasInit())
-    for (auto& [k, f] : s.open) TTF_CloseFont(f);
+    for (TTF_Font* f : fonts) TTF_CloseFont(f);
   s = State{};
 }
 

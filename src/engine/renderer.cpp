@@ -5,10 +5,9 @@
 #include <SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
-#include <fstream>
-
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -39,7 +38,7 @@ bool axisAligned(const Affine& m) {
 }
 
 SDL_Color colorOf(Color c, float alpha) {
-  return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)};
+  return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f))};
 }
 
 SDL_Vertex vertex(const Affine& m, float x, float y, SDL_Color c, float u = 0, float v = 0) {
@@ -61,7 +60,8 @@ SDL_Surface* shapeSurface(int pw, int ph, float kx, float ky, float grow, float 
   const float hw = w / 2, hh = h / 2, rr = std::min({r, hw, hh});
   const float swPx = sw * k;
   for (int j = 0; j < ph; ++j) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + j * s->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(j) * s->pitch);
     const float v = -grow + (static_cast<float>(j) + 0.5f) / ky - hh;
     for (int i = 0; i < pw; ++i) {
       const float u = -grow + (static_cast<float>(i) + 0.5f) / kx - hw;
@@ -73,7 +73,7 @@ SDL_Surface* shapeSurface(int pw, int ph, float kx, float ky, float grow, float 
       const float a = as + af * (1 - as);
       Uint32 px = 0;
       if (a > 0) {
-        auto mix = [&](uint8_t sc, uint8_t fc) {
+        auto mix = [&](float sc, float fc) {
           return static_cast<Uint32>(std::lround((sc * as + fc * af * (1 - as)) / a)) & 0xFF;
         };
         px = (static_cast<Uint32>(std::lround(a * 255)) << 24) | (mix(stroke.r, fill.r) << 16) |
@@ -97,6 +97,54 @@ void fillPolygon(SDL_Renderer* r, const Affine& m, const std::vector<SDL_FPoint>
                      static_cast<int>(idx.size()));
 }
 
+// The part of a convex polygon inside `rect` (Sutherland-Hodgman, one edge of the rectangle at a
+// time), with texture coordinates interpolated along the cut edges and kept within the picture.
+std::vector<SDL_Vertex> clipToRect(std::vector<SDL_Vertex> poly, const SDL_Rect& rect) {
+  struct Edge {
+    bool vertical;  // the edge is x = bound (else y = bound)
+    float bound;
+    bool keepBelow;  // inside is coordinate <= bound
+  };
+  const Edge edges[4] = {{true, static_cast<float>(rect.x), false},
+                         {true, static_cast<float>(rect.x + rect.w), true},
+                         {false, static_cast<float>(rect.y), false},
+                         {false, static_cast<float>(rect.y + rect.h), true}};
+  for (const Edge& e : edges) {
+    const auto coord = [&](const SDL_Vertex& p) { return e.vertical ? p.position.x : p.position.y; };
+    const auto inside = [&](const SDL_Vertex& p) {
+      return e.keepBelow ? coord(p) <= e.bound : coord(p) >= e.bound;
+    };
+    const auto cut = [&](const SDL_Vertex& a, const SDL_Vertex& b) {
+      const float t = (e.bound - coord(a)) / (coord(b) - coord(a));
+      SDL_Vertex out = a;
+      out.position.x = a.position.x + t * (b.position.x - a.position.x);
+      out.position.y = a.position.y + t * (b.position.y - a.position.y);
+      out.tex_coord.x = a.tex_coord.x + t * (b.tex_coord.x - a.tex_coord.x);
+      out.tex_coord.y = a.tex_coord.y + t * (b.tex_coord.y - a.tex_coord.y);
+      (e.vertical ? out.position.x : out.position.y) = e.bound;
+      return out;
+    };
+    std::vector<SDL_Vertex> kept;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const SDL_Vertex& prev = poly[(i + poly.size() - 1) % poly.size()];
+      const SDL_Vertex& cur = poly[i];
+      if (inside(cur)) {
+        if (!inside(prev)) kept.push_back(cut(prev, cur));
+        kept.push_back(cur);
+      } else if (inside(prev)) {
+        kept.push_back(cut(prev, cur));
+      }
+    }
+    poly = std::move(kept);
+    if (poly.empty()) break;
+  }
+  for (SDL_Vertex& p : poly) {
+    p.tex_coord.x = std::clamp(p.tex_coord.x, 0.0f, 1.0f);
+    p.tex_coord.y = std::clamp(p.tex_coord.y, 0.0f, 1.0f);
+  }
+  return poly;
+}
+
 // Draws `tex` over the object's 0..w x 0..h area.
 void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, float h, SDL_Color c) {
   if (axisAligned(m)) {
@@ -115,13 +163,23 @@ void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, fl
       SDL_RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
-  // Rotated (or sheared by the per-axis stretch): a textured quad.
+  // Rotated (or sheared by the per-axis stretch): a textured quad, cut to the target first. SDL
+  // 2.26's software renderer reads outside the picture for a turned quad that reaches past the
+  // target's edge (a panel falling in from above the screen crashed it).
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  const SDL_Vertex v[4] = {vertex(m, 0, 0, c, 0, 0), vertex(m, w, 0, c, 1, 0), vertex(m, w, h, c, 1, 1),
-                           vertex(m, 0, h, c, 0, 1)};
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+  SDL_Rect target{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(r, &target.w, &target.h);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(r, &clip);
+  if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&target, &clip, &target)) return;
+  const std::vector<SDL_Vertex> v = clipToRect({vertex(m, 0, 0, c, 0, 0), vertex(m, w, 0, c, 1, 0),
+                                                vertex(m, w, h, c, 1, 1), vertex(m, 0, h, c, 0, 1)},
+                                               target);
+  if (v.size() < 3) return;
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 SDL_Rect pixelBounds(const Affine& m, const Bounds& b) {
@@ -380,8 +438,9 @@ void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
   if (txt.text().empty()) return;
   // Glyphs at the output's pixel scale, so they stay sharp however the window is stretched.
   const int px = std::max(1, static_cast<int>(std::lround(txt.size() * sy_)));
+  const int edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
   const std::string file = fonts::fileFor(txt.font());
-  const std::string key = keyOf({px}, "t|" + file + '\x1f' + txt.text());
+  const std::string key = keyOf({px, edge}, "t|" + file + '\x1f' + txt.text());
   int tw = 0, th = 0;
   SDL_Texture* t = cached(key, tw, th);
   if (!t) {
@@ -390,20 +449,39 @@ void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
     // Rendered white; the tint comes from the texture's colour mod.
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
+    if (edge > 0) {
+      // The letters grown by the edge, in black (which no tint changes), with the white letters
+      // laid over them.
+      TTF_SetFontOutline(font, edge);
+      SDL_Surface* dark = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{0, 0, 0, 255});
+      TTF_SetFontOutline(font, 0);
+      if (dark) {
+        SDL_Rect at{edge, edge, s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(s, nullptr, dark, &at);
+        SDL_FreeSurface(s);
+        s = dark;
+      }
+    }
     tw = s->w;
     th = s->h;
     t = remember(key, s);
     if (!t) return;
   }
   const SDL_Color c = colorOf(txt.fillColor(), alpha);
+  // The letters' own size, without the edge (when the edge could be drawn).
+  const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
+  const int lw = tw - 2 * grow, lh = th - 2 * grow;
   SDL_Rect box;
-  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - tw) <= 2 &&
-      std::abs(box.h - th) <= 2) {
+  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - lw) <= 2 &&
+      std::abs(box.h - lh) <= 2) {
     // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
-    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - tw) / 2, box.y + (box.h - th) / 2, tw, th}, c);
+    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - lw) / 2 - grow, box.y + (box.h - lh) / 2 - grow, tw, th},
+           c);
     return;
   }
-  drawTexture(renderer_, t, m, txt.width(), txt.height(), c);
+  const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
+  drawTexture(renderer_, t, m * Affine{1, 0, 0, 1, -g, -g}, txt.width() + 2 * g, txt.height() + 2 * g, c);
 }
 
 void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {

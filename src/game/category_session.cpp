@@ -1,5 +1,7 @@
 #include "game/category_session.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 #include "content/catalogue.h"
@@ -15,7 +17,7 @@
 namespace glimora {
 
 void animateSlides(const engine::ObjectPtr& out, const engine::ObjectPtr& in, const std::string& direction,
-                   std::function<void()> onComplete) {
+                   const std::function<void()>& onComplete) {
   const float dx = direction == "right" ? sw : -sw;
   if (in) {
     engine::TweenParams p{.time = kSlideMs, .easing = engine::Easing::OutBack, .x = in->x - dx};
@@ -39,8 +41,31 @@ void CategorySession::nextQuestion() {
   // more: a screen built now would switch the mode back to "quiz" under the menu.
   if (isRemoved() || options().currentSlideType == "mainmenu") return;
   currentWord = std::max(1, db().getScore(category));
+  const int length = categoryLength(category);
+  if (length == 0) {
+    // No word list: that is a broken install, not a finished category. Nothing is written.
+    spdlog::error("session: the category {} has no words; the word lists did not load", category);
+    showStatus(lang.get("content_notloaded"));
+    return;
+  }
+  // A level whose word was refused at load is passed over; when no level ahead has a word (the
+  // language's list did not load) that is the broken install again, not the end of the category.
+  if (currentWord <= length) {
+    int playable = currentWord;
+    while (playable <= length && !lookupLevel(category, playable, language)) ++playable;
+    if (playable > length) {
+      spdlog::error("session: no word of {} from level {} on in {}; the word lists did not load", category,
+                    currentWord, language);
+      showStatus(lang.get("content_notloaded"));
+      return;
+    }
+    if (playable != currentWord)
+      spdlog::warn("session: levels {} to {} of {} have no playable word in {}; passed over", currentWord,
+                   playable - 1, category, language);
+    currentWord = playable;
+  }
   engine::GroupPtr next;
-  if (currentWord > categoryLength(category)) {
+  if (currentWord > length) {
     theWordKey.clear();
     next = newCompletedGroup(
         {.category = category, .parentG = std::static_pointer_cast<CategorySession>(shared_from_this())});

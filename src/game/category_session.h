@@ -39,7 +39,7 @@ std::shared_ptr<CategorySession> showCategory(const CategoryArgs& args);
 // screen is removed when its movement ends, then `onComplete` runs (with no outgoing screen, when
 // the incoming one has arrived). Either screen may be null.
 void animateSlides(const engine::ObjectPtr& out, const engine::ObjectPtr& in, const std::string& direction,
-                   std::function<void()> onComplete = {});
+                   const std::function<void()>& onComplete = {});
 
 inline constexpr double kSlideMs = 500;
 

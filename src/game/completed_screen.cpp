@@ -17,7 +17,7 @@ namespace {
 // A plate with a caption; sinks 4 units while pressed and calls `act` on release.
 // A button that is not `rePressable` ignores every touch once it has acted.
 engine::GroupPtr plateButton(const std::string& image, float w, float h, float scale,
-                             engine::GroupPtr caption, std::function<void()> act, bool rePressable) {
+                             const engine::GroupPtr& caption, std::function<void()> act, bool rePressable) {
   auto button = engine::Group::create();
   if (auto plate = engine::Image::create(image, w, h)) {
     plate->x = 0;

@@ -78,12 +78,13 @@ void HintButton::updateValue() {
     text = buyMore ? lang.get("hints_buymore") : std::to_string(count);
   }
   if (label) label->removeSelf();
-  label = hintLabel(text, buyMore ? 18 : 24, 50, kButtonWidth / 2 - 10);
+  // Fitted between the icon's disc and the right end ("Résoudre", "Oplossen").
+  label = hintLabel(text, buyMore ? 18 : 24, 46, kButtonWidth / 2 - 10);
   insert(label);
 }
 
 void installHintRefresh() {
-  auto refresh = [](std::string type) {
+  auto refresh = [](const std::string& type) {
     return [type] {
       auto holder = std::static_pointer_cast<HintGroup>(options().hintButtonHolder.lock());
       if (!holder) return;

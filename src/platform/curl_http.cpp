@@ -158,13 +158,14 @@ HttpResponse CurlHttp::perform(Request& r) {
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   if (r.method == Request::Method::Post) {
     for (const auto& [name, value] : r.headers) {
-      std::string line = name + ": " + value;
+      std::string line = name;
+      line.append(": ").append(value);
       curl_slist* next = curl_slist_append(headers.get(), line.c_str());
       if (!next) {
         res.error = "cannot build the request headers";
         return res;
       }
-      headers.release();
+      (void)headers.release();  // the list lives on as `next`
       headers.reset(next);
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

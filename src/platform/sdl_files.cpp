@@ -3,14 +3,13 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <spdlog/spdlog.h>
-
-#include <climits>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,7 +96,8 @@ void removeStaleTemporaries(const fs::path& dir) {
     const std::string rest = name.substr(tmp + 5);
     const size_t dash = rest.find('-');
     if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() ||
-        rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+        rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos)
       continue;
     const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
     if (pid <= 0 || pid > INT_MAX) continue;

@@ -51,8 +51,8 @@ class SqliteDatabase {
   // Opens the connection; false when the file cannot be opened at all.
   bool connect(const std::filesystem::path& file, std::string& why) {
     file_ = file;
-    int rc = sqlite3_open_v2(file.c_str(), &conn_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &conn_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       why = conn_ ? sqlite3_errmsg(conn_) : sqlite3_errstr(rc);
       close();
@@ -158,10 +158,11 @@ class SqliteDatabase {
       return Check::Broken;
     }
     std::string ours, others;
-    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'boxes'", ours)) != SQLITE_OK)
-      return fail(rc, why);
-    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'boxes'", others)) !=
+    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'boxes'", ours)) !=
         SQLITE_OK)
+      return fail(rc, why);
+    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'boxes'",
+                     others)) != SQLITE_OK)
       return fail(rc, why);
     if (ours == "0" && others != "0") {
       why = "it holds another program's tables";
@@ -172,10 +173,11 @@ class SqliteDatabase {
     if ((rc = sqlite3_exec(conn_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
       return fail(rc, why);
     if (ours == "0") {
-      rc = sqlite3_exec(conn_,
-                        "CREATE TABLE IF NOT EXISTS boxes (box TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT "
-                        "NULL, PRIMARY KEY (box, key)) WITHOUT ROWID",
-                        nullptr, nullptr, nullptr);
+      rc = sqlite3_exec(
+          conn_,
+          "CREATE TABLE IF NOT EXISTS boxes (box TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT "
+          "NULL, PRIMARY KEY (box, key)) WITHOUT ROWID",
+          nullptr, nullptr, nullptr);
       // A read-only folder cannot take the table; reads of the empty store still work.
       if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) return fail(rc, why);
       if (rc != SQLITE_OK) {
@@ -184,8 +186,8 @@ class SqliteDatabase {
       }
     }
     static constexpr const char* sql[kCount] = {
-        "INSERT INTO boxes (box, key, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (box, key) DO UPDATE SET value = excluded.value",
+        ("INSERT INTO boxes (box, key, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (box, key) DO UPDATE SET value = excluded.value"),
         "SELECT value FROM boxes WHERE box = ?1 AND key = ?2",
         "INSERT OR IGNORE INTO boxes (box, key, value) VALUES (?1, ?2, ?3)",
         "DELETE FROM boxes WHERE box = ?1 AND key = ?2",
@@ -219,7 +221,8 @@ namespace {
 
 class SqliteBox : public Box {
  public:
-  SqliteBox(std::shared_ptr<SqliteDatabase> db, std::string name) : db_(std::move(db)), name_(std::move(name)) {}
+  SqliteBox(std::shared_ptr<SqliteDatabase> db, std::string name)
+      : db_(std::move(db)), name_(std::move(name)) {}
 
   bool store(std::string_view key, std::string_view value) override {
     return db_->run(SqliteDatabase::kStore, name_, key, value);
@@ -274,7 +277,8 @@ SqliteBoxStore::SqliteBoxStore(const std::filesystem::path& file) {
     if (!isFolder && check == SqliteDatabase::Check::Broken && why.empty()) why = "cannot be opened";
     if (check == SqliteDatabase::Check::Ok || check == SqliteDatabase::Check::Busy) {
       // Busy: another program holds it; the check is done again at the first call that finds it free.
-      if (check == SqliteDatabase::Check::Busy) spdlog::warn("boxes: {} is busy for now: {}", file.string(), why);
+      if (check == SqliteDatabase::Check::Busy)
+        spdlog::warn("boxes: {} is busy for now: {}", file.string(), why);
       db_ = std::move(db);
       return;
     }
@@ -286,8 +290,8 @@ SqliteBoxStore::SqliteBoxStore(const std::filesystem::path& file) {
     }
     std::filesystem::path target;
     if (!moveAside(file, target)) return;
-    spdlog::error("boxes: {} was damaged or not ours ({}); kept as {} and a fresh store begun", file.string(), why,
-                  target.filename().string());
+    spdlog::error("boxes: {} was damaged or not ours ({}); kept as {} and a fresh store begun", file.string(),
+                  why, target.filename().string());
     movedAside_ = target.filename().string();
   }
 }

@@ -9,6 +9,7 @@
 #include "texts/language_change.h"
 #include "texts/t_language.h"
 #include "texts/t_texts.h"
+#include "ui/press_feedback.h"
 #include "ui/t_general.h"
 
 namespace glimora {
@@ -102,19 +103,18 @@ void LanguageButton::openMenu() {
     // The group's origin is the flag's centre, so it grows from the middle.
     flagGroup->x = layout.places[i].x + fw / 2;
     flagGroup->y = layout.places[i].y + fh / 2;
-    flagGroup->addTouchListener([weak, code](const engine::TouchEvent& e) {
-      auto* target = e.target;
-      if (e.phase == engine::TouchPhase::Began) {
-        target->xScale = target->yScale = 1.1f;
-        return true;
-      }
-      target->xScale = target->yScale = 1;
-      if (e.phase == engine::TouchPhase::Ended && engine::touchIsOver(e)) {
-        playFX("buttonpress");
-        if (auto b = weak.lock()) b->chooseLanguage(code);
-      }
-      return true;
-    });
+    // A flag grows instead of sinking; the rest is the toolkit's press feedback.
+    makePressable(flagGroup, {.action =
+                                  [weak, code] {
+                                    playFX("buttonpress");
+                                    if (auto b = weak.lock()) b->chooseLanguage(code);
+                                  },
+                              .rePressable = true,
+                              .onSink =
+                                  [grow = std::weak_ptr<engine::Group>(flagGroup)](bool down) {
+                                    if (auto f = grow.lock()) f->xScale = f->yScale = down ? 1.1f : 1.0f;
+                                  },
+                              .movesControl = false});
     grid->insert(flagGroup);
   }
   menu->insert(grid);
@@ -176,14 +176,12 @@ std::shared_ptr<LanguageButton> createLanguageButton(LanguageButtonParams p) {
     return button;
   }
   std::weak_ptr<LanguageButton> weak = button;
-  button->addTouchListener([weak](const engine::TouchEvent& e) {
-    return touchPop(
-        e, 2,
-        [weak] {
-          if (auto b = weak.lock()) b->openMenu();
-        },
-        true);
-  });
+  makePressable(button, {.depth = 2,
+                         .action =
+                             [weak] {
+                               if (auto b = weak.lock()) b->openMenu();
+                             },
+                         .rePressable = true});
   return button;
 }
 

@@ -10,6 +10,7 @@
 #include "store/property.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
+#include "ui/press_feedback.h"
 #include "ui/t_general.h"
 
 namespace glimora {
@@ -85,18 +86,17 @@ std::shared_ptr<ToggleGroup> SettingsMenu::createToggleGroup(const std::string& 
   toggle->updateState();
 
   std::weak_ptr<ToggleGroup> weak = toggle;
-  toggle->picture->addTouchListener([weak](const engine::TouchEvent& e) {
-    return touchPop(
-        e, 4,
-        [weak] {
-          auto t = weak.lock();
-          if (!t) return;
-          t->toggle();
-          t->updateState();
-          playFX("pop_effect");  // heard only when the switch was just turned on
-        },
-        true);
-  });
+  makePressable(toggle->picture,
+                {.depth = 4,
+                 .action =
+                     [weak] {
+                       auto t = weak.lock();
+                       if (!t) return;
+                       t->toggle();
+                       t->updateState();
+                       playFX("pop_effect");  // heard only when the switch was just turned on
+                     },
+                 .rePressable = true});
   return toggle;
 }
 
@@ -189,15 +189,13 @@ std::shared_ptr<SettingsMenu> createSettingsMenu(bool reopen) {
   panel->restartButton->x = cx;
   panel->restartButton->y = kRestartY;
   std::weak_ptr<SettingsMenu> weak = panel;
-  panel->restartButton->addTouchListener([weak](const engine::TouchEvent& e) {
-    return touchPop(
-        e, 4,
-        [weak] {
-          playButtonSound();
-          if (auto p = weak.lock()) p->restartCaller();
-        },
-        true);
-  });
+  makePressable(panel->restartButton, {.depth = 4,
+                                       .action =
+                                           [weak] {
+                                             playButtonSound();
+                                             if (auto p = weak.lock()) p->restartCaller();
+                                           },
+                                       .rePressable = true});
   panel->insert(panel->restartButton);
   return panel;
 }

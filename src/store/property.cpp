@@ -104,7 +104,8 @@ bool PropertyBag::GetFromFile() {
                  onDisk.string());
     return false;
   }
-  if (!ec && std::filesystem::is_regular_file(status) && std::filesystem::file_size(onDisk, ec) > kMaxFileBytes) {
+  if (!ec && std::filesystem::is_regular_file(status) &&
+      std::filesystem::file_size(onDisk, ec) > kMaxFileBytes) {
     std::ifstream in(onDisk, std::ios::binary);
     std::string text(kMaxFileBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));

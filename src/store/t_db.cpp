@@ -3,59 +3,23 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <map>
-#include <random>
 
 #include "shell/current_language.h"
 #include "shell/options.h"
 #include "shell/tracking.h"
 #include "store/db_settings.h"
+#include "store/scrambled_number.h"
 
 namespace glimora {
 
 namespace {
 
-using dbsettings::multiplierA;
-using dbsettings::multiplierB;
-using dbsettings::runLengths;
-
 constexpr std::string_view noteKey = "A1";
 constexpr std::string_view noteText =
     "Hello! This box keeps your Glimora progress. Please leave it as it is: an edited entry is "
     "simply read as zero and your hints and levels are lost.";
-
-std::mt19937_64& scrambleRandom() {
-  static std::mt19937_64 gen{std::random_device{}()};
-  return gen;
-}
-
-int randomDigit(int lo, int hi) {
-  return std::uniform_int_distribution<int>(lo, hi)(scrambleRandom());
-}
-
-void appendRun(std::string& out, int length) {
-  for (int i = 0; i < length; ++i) out.push_back(static_cast<char>('0' + randomDigit(0, 9)));
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Whole decimal number made of digits only (an optional leading '-' when `sign`); nothing on
-// anything else or on overflow.
-std::optional<long long> parseWhole(std::string_view s, bool sign) {
-  if (s.empty()) return std::nullopt;
-  size_t digitsFrom = (sign && s[0] == '-') ? 1 : 0;
-  if (digitsFrom == s.size()) return std::nullopt;
-  for (size_t i = digitsFrom; i < s.size(); ++i)
-    if (!isDigit(s[i])) return std::nullopt;
-  long long v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 int clampToInt(long long v) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
@@ -100,76 +64,10 @@ Db::Db(std::shared_ptr<platform::Box> box) : box_(std::move(box)) {
 
 // ---------------------------------------------------------------- scrambled numbers
 
-std::string Db::hideNum(long long value) {
-  const long long n = std::clamp(value, -maxScrambled, maxScrambled);
-  const int p = randomDigit(1, 9), q = randomDigit(1, 9), r = randomDigit(1, 9);
-  const std::string s = std::to_string(n * p + multiplierA * q - multiplierB * r);
-  const std::string l = std::to_string(s.size());
-  const char k = static_cast<char>('0' + l.size());
-
-  std::string body;
-  body.reserve(256);
-  appendRun(body, runLengths[0]);
-  body += s;
-  appendRun(body, runLengths[1]);
-  body += l;
-  body.push_back(k);
-  appendRun(body, runLengths[2]);
-  body.push_back(static_cast<char>('0' + p));
-  appendRun(body, runLengths[3]);
-  body.push_back(static_cast<char>('0' + q));
-  appendRun(body, runLengths[4]);
-  body.push_back(static_cast<char>('0' + r));
-  appendRun(body, runLengths[5]);
-  return body + std::to_string(body.size());
-}
-
-long long Db::decode(std::string_view x, bool* tampered) {
-  if (tampered) *tampered = false;
-  // The trailer is the length of everything before it; anything else means the text was edited.
-  auto trailer = x.size() >= 3 ? parseWhole(x.substr(x.size() - 3), false) : std::nullopt;
-  if (!trailer || static_cast<size_t>(*trailer) != x.size() - 3) {
-    if (tampered) *tampered = true;
-    return 0;
-  }
-
-  // Walk back from the end of the body; `pos` is one past the field being read.
-  long long pos = static_cast<long long>(x.size()) - 3;
-  auto skip = [&](long long n) {
-    pos -= n;
-    return pos >= 0;
-  };
-  auto digitBefore = [&]() -> std::optional<int> {
-    if (pos < 1 || !isDigit(x[pos - 1])) return std::nullopt;
-    --pos;
-    return x[pos] - '0';
-  };
-
-  if (!skip(runLengths[5])) return 0;
-  auto r = digitBefore();
-  if (!r || !skip(runLengths[4])) return 0;
-  auto q = digitBefore();
-  if (!q || !skip(runLengths[3])) return 0;
-  auto p = digitBefore();
-  if (!p || *p == 0 || !skip(runLengths[2])) return 0;
-  auto k = digitBefore();
-  if (!k || *k == 0 || pos < *k) return 0;
-  auto l = parseWhole(x.substr(pos - *k, *k), false);
-  if (!l || !skip(*k) || !skip(runLengths[1]) || *l == 0 || pos < *l) return 0;
-  auto s = parseWhole(x.substr(pos - *l, *l), true);
-  if (!s) return 0;
-
-  long long numerator = 0;
-  if (__builtin_sub_overflow(*s, multiplierA * *q, &numerator) ||
-      __builtin_add_overflow(numerator, multiplierB * *r, &numerator))
-    return 0;
-  return numerator / *p;
-}
-
 long long Db::getNum(std::optional<std::string_view> stored) const {
   if (!stored) return 0;
   bool tampered = false;
-  long long n = decode(*stored, &tampered);
+  long long n = decodeNum(*stored, &tampered);
   // Only the text is known here, not its key: its length tells a hand edit (one more or less
   // than a real record) from a foreign value.
   if (tampered && track) track("haxxwarning_len" + std::to_string(stored->size()), "db");
@@ -403,9 +301,10 @@ Db& loadDb(bool testDb) {
   std::shared_ptr<platform::Box> box;
   if (auto* boxes = platform::services().boxes) box = boxes->open(dbsettings::dbName);
   if (!box) spdlog::error("db: the box store could not be opened; progress is kept for this run only");
-  std::optional<std::string> aside = platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
+  std::optional<std::string> aside =
+      platform::services().boxes ? platform::services().boxes->movedAside() : std::nullopt;
   auto store = std::make_unique<Db>(std::move(box));
-  if (aside && store->track) store->track("db_corrupt_recovered", "db");
+  if (aside && store->track) store->track("corrupt_recovered", "db");  // sent as "db_corrupt_recovered"
   if (testDb) {
     spdlog::warn("db: test switch on, emptying the progress box");
     store->box().clear();

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/services.h"
+#include "store/scrambled_number.h"
 
 namespace glimora {
 
@@ -24,17 +25,15 @@ class Db {
   // The store works on `box`, which it shares with whoever opened it.
   explicit Db(std::shared_ptr<platform::Box> box);
 
-  // ---- scrambled numbers
-  // The scrambled text of `value`; a new text on every call. Values are kept within
-  // +-maxScrambled (larger ones are clamped) so that the arithmetic never overflows.
-  static constexpr long long maxScrambled = 1'000'000'000'000'000;  // 10^15
-  static std::string hideNum(long long value);
-  // The number held by `stored`; 0 for nothing, for a text whose length trailer does not match
-  // (also reported as a tamper event) and for fields that cannot be read. Never reads outside
-  // the text. A division that does not come out even (digits edited in place) is cut toward 0.
+  // ---- scrambled numbers (the codec is store/scrambled_number.h; these are its names on Db)
+  static constexpr long long maxScrambled = glimora::maxScrambled;
+  static std::string hideNum(long long value) { return glimora::hideNum(value); }
+  static long long decode(std::string_view stored, bool* tampered = nullptr) {
+    return decodeNum(stored, tampered);
+  }
+  // The number held by `stored`, as decodeNum reads it; 0 for nothing. A text whose length
+  // trailer does not match is also reported as a tamper event.
   long long getNum(std::optional<std::string_view> stored) const;
-  // Decoding without the event, for tools and tests.
-  static long long decode(std::string_view stored, bool* tampered = nullptr);
 
   // Stores the scrambled value under `key`; nothing when key or value is missing.
   void updateNum(std::string_view key, std::optional<long long> value);

@@ -255,4 +255,27 @@ TEST_F(LetterboxedWindow, QuitKeysEndTheProgramAndOtherKeysReachTheGame) {
   EXPECT_EQ(keys, (std::vector<std::string>{"Q|", "|ö"}));
 }
 
+// A window that is hidden (a browser tab in the background sends the same) or minimised is a game
+// in the background; coming back resumes it once, however the two notices mix.
+TEST(DesktopEventsSuspend, HidingOrMinimisingSuspendsOnceAndShowingResumes) {
+  std::vector<platform::SystemEvent> fired;
+  app::DesktopEvents events(nullptr, nullptr, [&](platform::SystemEvent e) { fired.push_back(e); });
+  auto window = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    EXPECT_TRUE(events.handle(e));
+  };
+  window(SDL_WINDOWEVENT_SHOWN);  // the first showing resumes nothing
+  window(SDL_WINDOWEVENT_HIDDEN);
+  EXPECT_TRUE(events.suspended());
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  window(SDL_WINDOWEVENT_SHOWN);
+  EXPECT_FALSE(events.suspended());
+  window(SDL_WINDOWEVENT_RESTORED);
+  using platform::SystemEvent;
+  EXPECT_EQ(fired, (std::vector<SystemEvent>{SystemEvent::Suspend, SystemEvent::Resume}));
+  engine::runtime().reset();
+}
+
 }  // namespace

@@ -22,6 +22,7 @@ class DevToolsTest : public ServicesFixture {
   void SetUp() override {
     ServicesFixture::SetUp();
     resetCatalogue();
+    resetLetterDraws();  // each test draws as a fresh run would
     options().categories = {"arcade", "extra"};
   }
   void TearDown() override {

@@ -147,6 +147,33 @@ TEST_F(Rendering, PhotosAreScaledToTheirBoxAndStillFade) {
   std::filesystem::remove(file);
 }
 
+// A large turned picture falling in from above the screen, as pop-up panels do: every step of
+// the way is drawn, and what lies on screen shows.
+TEST_F(Rendering, TurnedPicturesReachingPastTheEdgeAreDrawn) {
+  const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-panel.png";
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(src, nullptr);
+  SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 255, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(src, file.string().c_str()), 0);
+  SDL_FreeSurface(src);
+
+  auto img = engine::Image::create(file.string(), 320, 568);
+  ASSERT_NE(img, nullptr);
+  img->x = 160;
+  stage()->insert(img);
+  for (float angle : {-39.0f, -12.0f, 7.0f, 25.0f, 40.0f})
+    for (float y = -852; y <= 284; y += 71) {
+      img->rotation = angle * (284 - y) / 1136;
+      img->y = y;
+      renderer->drawStage(*stage());
+    }
+  img->rotation = 10;
+  img->y = -100;  // its lower part on screen
+  EXPECT_EQ(at(160, 100), kRed);
+  EXPECT_EQ(at(160, 560), kBlack);
+  std::filesystem::remove(file);
+}
+
 TEST_F(Rendering, ALetterboxedWindowContinuesTheBackdropMirroredAndShowsNothingElseBesideTheContent) {
   // A backdrop red on its left half and blue on its right, the size of the content.
   const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-backdrop.png";

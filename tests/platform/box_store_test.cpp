@@ -117,7 +117,8 @@ TEST_F(BoxStoreTest, ADamagedOrForeignDatabaseIsMovedAsideAndAFreshOneBegun) {
   };
   const Case cases[] = {
       {"garbage", [](const fs::path& f) { std::ofstream(f) << std::string(4096, '\x5a'); }, true},
-      {"torn copy", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << bytes.substr(0, bytes.size() / 2); },
+      {"torn copy",
+       [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << bytes.substr(0, bytes.size() / 2); },
        true},
       {"another program's tables",
        [](const fs::path& f) {
@@ -152,7 +153,8 @@ TEST_F(BoxStoreTest, ADamagedOrForeignDatabaseIsMovedAsideAndAFreshOneBegun) {
     if (c.movedAside) {
       const fs::path kept = documents / *store.movedAside();
       EXPECT_TRUE(fs::exists(kept)) << c.name << ": the old file is kept";
-      EXPECT_EQ(store.movedAside()->rfind(file.filename().string() + ".broken-", 0), 0u) << *store.movedAside();
+      EXPECT_EQ(store.movedAside()->rfind(file.filename().string() + ".broken-", 0), 0u)
+          << *store.movedAside();
     } else if (std::string(c.name) == "our own store") {
       EXPECT_EQ(box->read("k").value, std::string(3000, 'v')) << "a sound store keeps its content";
     }
@@ -184,7 +186,8 @@ TEST_F(BoxStoreTest, ALockedDatabaseReportsFailedReadsAndRecovers) {
   // After the short pause that follows a lock, both work again and nothing was lost.
   ASSERT_TRUE(waitFor([&] { return !box->read("level").failed; }, std::chrono::milliseconds(4000)));
   EXPECT_EQ(box->read("level").value, "5");
-  ASSERT_TRUE(waitFor([&] { return !heldAtStart.open("snd")->read("level").failed; }, std::chrono::milliseconds(4000)));
+  ASSERT_TRUE(waitFor([&] { return !heldAtStart.open("snd")->read("level").failed; },
+                      std::chrono::milliseconds(4000)));
   EXPECT_EQ(heldAtStart.open("snd")->read("level").value, "5");
 }
 

@@ -186,6 +186,48 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{
             "Android", "de", {"t44", "t41", "t40", "t42"}, {"t44", "t41", "t40"}, "tavorin2612_de.jpg"}));
 
+// ---------------------------------------------------------------- launch settings and listeners
+
+TEST_F(PromoScreensTest, LaunchSettingsPointTheFeedsElsewhereOnlyWithAnHttpAddress) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string feedBaseUrl;
+  };
+  const std::string built = "https://feeds.glimora.invalid/";
+  for (const Case& c : {
+           Case{{"--set", "feedBaseUrl=http://127.0.0.1:9/x"}, "http://127.0.0.1:9/x/"},
+           Case{{"--set=feedBaseUrl=https://f.example.com/"}, "https://f.example.com/"},
+           Case{{"--set", "feedBaseUrl=file:///etc/"}, built},
+           Case{{"--set", "feedBaseUrl=http://a b/"}, built},
+           Case{{"--set", "feedBaseUrl=http://x.example.com/\x1b[31m"}, built},
+           Case{{"--set", "noSuchSetting=http://x.example.com/"}, built},
+           Case{{"--set"}, built},
+       }) {
+    device.args = {"glimora"};
+    device.args.insert(device.args.end(), c.args.begin(), c.args.end());
+    startGame();
+    EXPECT_EQ(options().feedBaseUrl, c.feedBaseUrl) << c.args.back();
+    shutDown();
+  }
+}
+
+TEST_F(PromoScreensTest, StartUpTheButtonAndTheCarouselEachHearTheResume) {
+  server.set("ma.txt", R"({"date":"1","order":["a"]})");
+  server.set("mc.txt", R"({"date":"1","order":["a"]})");
+  startOnline();
+  EXPECT_EQ(device.systemListenerCount(), 3u);
+  device.epoch += 61;
+  const size_t before = net->gets.size();
+  device.fire(platform::SystemEvent::Resume);
+  settle();
+  std::vector<std::string> fetched(net->gets.begin() + static_cast<long>(before), net->gets.end());
+  for (const char* feed : {"ma.txt", "mc.txt", "pios.txt", "pa_ios.txt"})
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), server.base() + feed), 1) << feed;
+  shutDown();
+  EXPECT_EQ(device.systemListenerCount(), 0u);
+  startOnline();  // the fixture's tear-down shuts down once more
+}
+
 // ---------------------------------------------------------------- the button
 
 TEST_F(PromoScreensTest, TheFeaturedKeyFixesTheButtonsAppOtherwiseItVaries) {
@@ -220,6 +262,31 @@ TEST_F(PromoScreensTest, TheFeaturedKeyFixesTheButtonsAppOtherwiseItVaries) {
   EXPECT_EQ(seen, std::set<std::string>{"b"});
   // No image for b: the placeholder stays and nothing is downloaded.
   EXPECT_EQ(lastImage(button()->iconHolder), "empty.png");
+}
+
+TEST_F(PromoScreensTest, TheButtonSitsInTheBottomLeftCornerAndSlidesInAfter600Ms) {
+  server.set("ma.txt", R"({"date":"1","order":["a"]})");
+  startOnline();
+  auto b = button();
+  ASSERT_TRUE(b && b->setUp);
+  auto bg = b->inner->child(0)->worldBounds();  // the background picture, 70 x 80
+  EXPECT_NEAR(bg.xMin, 2, 0.01);
+  EXPECT_NEAR(bg.yMax, sh, 0.01);
+  EXPECT_NEAR(bg.width(), 70, 0.01);
+  // The icon 6 units below the background's centre; the caption's lower edge 3 below the icon's top.
+  const auto icon = b->iconHolder->worldBounds();
+  EXPECT_NEAR((icon.yMin + icon.yMax) / 2, (bg.yMin + bg.yMax) / 2 + 6, 0.01);
+  EXPECT_NEAR(b->caption->worldBounds().yMax, icon.yMin + 3, 1.5);
+  // Every resume sets it up again, with its entrance: hidden for 600 ms, then up from below.
+  device.fire(platform::SystemEvent::Resume);
+  settle();
+  EXPECT_FLOAT_EQ(b->inner->alpha, 0);
+  EXPECT_GE(b->inner->worldBounds().yMin, sh - 0.01);
+  advance(550);
+  EXPECT_FLOAT_EQ(b->inner->alpha, 0);
+  advance(600);
+  EXPECT_FLOAT_EQ(b->inner->alpha, 1);
+  EXPECT_NEAR(b->inner->child(0)->worldBounds().yMax, sh, 0.01);
 }
 
 TEST_F(PromoScreensTest, TheCaptionFollowsALanguageChangeAtOnce) {
@@ -500,7 +567,9 @@ TEST_F(PromoScreensTest, TheCarouselCyclesThroughThreeAppsEveryFourSeconds) {
   EXPECT_FLOAT_EQ(t[0]->alpha, 1);
   EXPECT_FLOAT_EQ(t[2]->alpha, 0);
   EXPECT_EQ(car->currentApp, 1);
-  // The plate colours and the badge.
+  // Squeezed on a tall iPhone; the plate colours and the badge.
+  EXPECT_TRUE(isTall);
+  EXPECT_FLOAT_EQ(car->yScale, 0.85f);
   EXPECT_EQ(t[1]->child(0)->fillColor(), (engine::Color{10, 20, 30}));
   EXPECT_EQ(t[0]->child(0)->fillColor(), (engine::Color{25, 215, 115}));
   auto badgeText = std::dynamic_pointer_cast<engine::Group>(t[0]->child(t[0]->numChildren() - 1));

@@ -48,7 +48,8 @@ TEST_F(PreferenceFileFaults, AHugeFileIsReadUpToOneMegabyteAndRewrittenSmall) {
     std::ofstream out(cfg(), std::ios::binary);
     out << "language=sv\n";
     const std::string filler = "junk=" + std::string(200, 'x') + "\n";
-    for (size_t written = 0; written < 3 * PropertyBag::kMaxFileBytes; written += filler.size()) out << filler;
+    for (size_t written = 0; written < 3 * PropertyBag::kMaxFileBytes; written += filler.size())
+      out << filler;
     out << "late=never read\n";
   }
   PropertyBag bag(*files);
@@ -72,7 +73,8 @@ TEST_F(PreferenceFileFaults, AFileThatHoldsTheTableIsNotWrittenAgain) {
 
 TEST_F(PreferenceFileFaults, TemporariesOfKilledWritersAreRemovedAtStart) {
   // A process id that cannot be running (above the kernel's limit), our own (a writer that runs).
-  const std::string dead = ".s.cfg.tmp-2147483646-0", alive = ".s.cfg.tmp-" + std::to_string(::getpid()) + "-7";
+  const std::string dead = ".s.cfg.tmp-2147483646-0",
+                    alive = ".s.cfg.tmp-" + std::to_string(::getpid()) + "-7";
   const std::string others[] = {".s.cfg.tmp-x-1", "notes.tmp-1-1", ".s.cfg.tmp-2147483646-0-extra"};
   for (const auto& name : {dead, alive}) std::ofstream(documents / name) << "half";
   for (const auto& name : others) std::ofstream(documents / name) << "keep";

@@ -1,12 +1,14 @@
 // Scrambled numbers: what a value becomes in the box, and how edited or foreign texts read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "store/db_settings.h"
+#include "store/scrambled_number.h"
 #include "store/t_db.h"
 
 namespace glimora {
@@ -37,12 +39,12 @@ TEST(Scramble, RoundTripsEveryValue) {
                               -dbsettings::multiplierA,
                               1'000'000,
                               2'147'483'647LL,
-                              Db::maxScrambled,
-                              -Db::maxScrambled};
+                              maxScrambled,
+                              -maxScrambled};
   for (long long v : values) {
     for (int draw = 0; draw < 300; ++draw) {
-      std::string text = Db::hideNum(v);
-      ASSERT_EQ(Db::decode(text), v) << text;
+      std::string text = hideNum(v);
+      ASSERT_EQ(decodeNum(text), v) << text;
       ASSERT_GE(text.size(), 103u);
       ASSERT_LE(text.size(), 1002u);
       ASSERT_EQ(std::stoul(text.substr(text.size() - 3)), text.size() - 3);
@@ -52,17 +54,17 @@ TEST(Scramble, RoundTripsEveryValue) {
 }
 
 TEST(Scramble, ValuesBeyondTheLimitAreClamped) {
-  EXPECT_EQ(Db::decode(Db::hideNum(LLONG_MAX)), Db::maxScrambled);
-  EXPECT_EQ(Db::decode(Db::hideNum(LLONG_MIN)), -Db::maxScrambled);
+  EXPECT_EQ(decodeNum(hideNum(LLONG_MAX)), maxScrambled);
+  EXPECT_EQ(decodeNum(hideNum(LLONG_MIN)), -maxScrambled);
 }
 
 TEST(Scramble, TheSameValueIsWrittenDifferentlyEachTime) {
-  EXPECT_NE(Db::hideNum(5), Db::hideNum(5));
+  EXPECT_NE(hideNum(5), hideNum(5));
 }
 
 TEST(Scramble, OneCharacterMoreOrLessBeforeTheTrailerReadsZeroAndIsReported) {
   Db db = recordingDb();
-  const std::string text = Db::hideNum(42);
+  const std::string text = hideNum(42);
   for (size_t i = 0; i + 3 < text.size(); ++i) {
     std::string shorter = text;
     shorter.erase(i, 1);
@@ -83,7 +85,7 @@ TEST(Scramble, OneCharacterMoreOrLessBeforeTheTrailerReadsZeroAndIsReported) {
 
 TEST(Scramble, ForeignTextsReadAsZero) {
   Db db = recordingDb();
-  const std::string valid = Db::hideNum(9);
+  const std::string valid = hideNum(9);
   const std::string body = valid.substr(0, valid.size() - 3);
   struct Case {
     const char* what;
@@ -117,8 +119,30 @@ TEST(Scramble, ForeignTextsReadAsZero) {
   }
 }
 
+// The trailer check written out independently: the last three characters are digits giving the
+// length of the text before them.
+bool trailerTellsTheTruth(const std::string& t) {
+  if (t.size() < 3) return false;
+  const std::string tail = t.substr(t.size() - 3);
+  if (tail.find_first_not_of("0123456789") != std::string::npos) return false;
+  return std::stoul(tail) == t.size() - 3;
+}
+
+// What any decoded text must satisfy: the tamper flag follows the trailer exactly, a flagged text
+// reads 0, and the value read writes back unchanged (within the limit).
+void expectSoundReading(const std::string& t) {
+  bool tampered = false;
+  const long long v = decodeNum(t, &tampered);
+  ASSERT_EQ(tampered, !trailerTellsTheTruth(t)) << t;
+  if (tampered) {
+    ASSERT_EQ(v, 0) << t;
+  }
+  ASSERT_EQ(decodeNum(hideNum(v)), std::clamp(v, -maxScrambled, maxScrambled)) << t;
+}
+
 // Random and mutated texts, including ones whose trailer was made to tell the truth again, must
-// decode to some number without reading outside the text (the sanitizers watch) or trapping.
+// decode to some number without reading outside the text (the sanitizers watch) or trapping, and
+// read soundly.
 TEST(Scramble, SurvivesRandomAndMutatedTexts) {
   std::mt19937 gen(20240611);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
@@ -141,7 +165,7 @@ TEST(Scramble, SurvivesRandomAndMutatedTexts) {
         t = fixTrailer(t + "000");
         break;
       default: {  // a real record with a few characters replaced, inserted or removed
-        t = Db::hideNum(pick(-1000, 1000));
+        t = hideNum(pick(-1000, 1000));
         for (int m = pick(1, 4); m > 0; --m) {
           size_t at = static_cast<size_t>(pick(0, static_cast<int>(t.size()) - 1));
           const char c = "-09x9"[pick(0, 4)];
@@ -159,15 +183,22 @@ TEST(Scramble, SurvivesRandomAndMutatedTexts) {
         if (round % 4 == 3) t = fixTrailer(t);
       }
     }
-    (void)Db::decode(t);
+    expectSoundReading(t);
+    // A fixed trailer tells the truth wherever three digits can hold the length.
+    if ((round % 4 == 1 || round % 4 == 3) && t.size() <= 1002) {
+      ASSERT_TRUE(trailerTellsTheTruth(t)) << t;
+    }
   }
   // Length fields that claim more digits than the text holds.
-  std::string t = Db::hideNum(1);
+  std::string t = hideNum(1);
   size_t k = t.size() - 3 - dbsettings::runLengths[5] - 1 - dbsettings::runLengths[4] - 1 -
              dbsettings::runLengths[3] - 1 - dbsettings::runLengths[2] - 1;
   for (char c : std::string("0123456789")) {
     t[k] = c;
-    (void)Db::decode(t);
+    bool tampered = true;
+    (void)decodeNum(t, &tampered);
+    EXPECT_FALSE(tampered) << c;
+    expectSoundReading(t);
   }
 }
 

@@ -50,7 +50,8 @@ async function main() {
   });
   const figures = {};
   try {
-    const context = await browser.newContext({ viewport: { width: 480, height: 800 }, locale: 'en-US' });
+    // A touch screen and a mouse, as on a laptop with a touch screen: both must work.
+    const context = await browser.newContext({ viewport: { width: 480, height: 800 }, locale: 'en-US', hasTouch: true });
     const page = await context.newPage();
     const problems = [];
     const bytes = { total: 0, decoded: 0, pictures: [] };
@@ -88,6 +89,10 @@ async function main() {
     const tap = async (cx, cy) => {
       const box = await page.locator('#canvas').boundingBox();
       await page.mouse.click(box.x + (cx * box.width) / contentWidth, box.y + (cy * box.height) / contentHeight);
+    };
+    const touch = async (cx, cy) => {
+      const box = await page.locator('#canvas').boundingBox();
+      await page.touchscreen.tap(box.x + (cx * box.width) / contentWidth, box.y + (cy * box.height) / contentHeight);
     };
     const tapOn = async name => {
       const o = (await named(name)) || fail(`nothing named ${name} on screen`);
@@ -130,8 +135,9 @@ async function main() {
     await waitFor('level 1', o => hasName('question')(o) && numberAfter(o, 'levelNumber') === '1');
     await page.waitForTimeout(700);
     await shot(2, 'level1');
+    // The slides are stepped through with a finger.
     for (let i = 0; i < 10 && (await named('tutorial')); ++i) {
-      await tap(160, 300);
+      await touch(160, 300);
       await page.waitForTimeout(500);
     }
     if (await named('tutorial')) fail('the how-to-play slides did not close');
@@ -149,7 +155,7 @@ async function main() {
     // 4. A reload opens on level 2: the progress was kept in the browser's storage.
     await page.waitForFunction(() => !(Module.glimoraSave && Module.glimoraSave.running), null, { timeout: 10000 });
     await page.reload();
-    await started();
+    figures.reloadFirstFrameMs = await started();
     await waitFor('the main menu on level 2', o => numberAfter(o, 'menu_level') === '2');
     await page.waitForTimeout(1000);
     await shot(5, 'reloaded');
@@ -157,6 +163,18 @@ async function main() {
     await waitFor('level 2', o => hasName('question')(o) && numberAfter(o, 'levelNumber') === '2');
     await page.waitForTimeout(1200);
     await shot(6, 'level2');
+
+    // A hidden page is a game in the background, and showing it again brings the game back.
+    const setHidden = hidden => page.evaluate(h => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    if (!(await page.evaluate(() => Module._glimora_suspended()))) fail('hiding the page did not suspend the game');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    if (await page.evaluate(() => Module._glimora_suspended())) fail('showing the page did not resume the game');
 
     const level = bytes.pictures.filter(p => /\/[a-z]+[123]\.jpg$/.test(p.url));
     figures.pictureBytesPerLevel = Math.round(level.reduce((a, p) => a + p.size, 0) / Math.max(1, level.length / 3));
