@@ -41,6 +41,10 @@ std::vector<std::string> RunState::leftovers() const {
   check(loader.group || loader.plate || loader.graphic || loader.text || loader.textShadow, "loader");
   check(touch.plate != nullptr, "touch lock");
   check(!pressTable.empty(), "press table");
+  check(!feeds.empty(), "promotion feeds");
+  check(!moreApps.empty(), "more-apps");
+  check(!carousel.empty(), "carousel");
+  check(startupSystemListener != 0, "system listener");
   check(sg || pg || tg || sgInfo || mg, "layers");
   return left;
 }
@@ -82,6 +86,16 @@ PressTable& pressTable() {
 
 std::set<std::string>& missingSoundsReported() {
   return theRun.missingSounds;
+}
+
+promo::FeedsState& promo::feedsState() {
+  return theRun.feeds;
+}
+MoreAppsState& moreAppsState() {
+  return theRun.moreApps;
+}
+CarouselState& carouselState() {
+  return theRun.carousel;
 }
 
 std::mt19937& randomGenerator() {

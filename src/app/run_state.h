@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "content/catalogue.h"
+#include "promo/feeds.h"
+#include "promo/t_moreapps.h"
+#include "promo/t_morecarousel.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/property.h"
@@ -66,6 +69,12 @@ struct RunState {
   Loader loader;
   TouchLock touch;
   PressTable pressTable;
+
+  // ---- promotion feeds, the more-apps button and screen, the carousel (promo/)
+  promo::FeedsState feeds;
+  MoreAppsState moreApps;
+  CarouselState carousel;
+  int startupSystemListener = 0;  // start-up's own suspend/resume listener on the device
 
   // ---- display layers (shell/globals.h)
   engine::GroupPtr sg, pg, tg, sgInfo;

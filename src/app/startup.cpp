@@ -18,8 +18,6 @@ namespace glimora {
 
 namespace {
 
-int systemListener = 0;  // start-up's own suspend/resume listener on the device
-
 engine::GroupPtr newLayer() {
   auto layer = engine::Group::create();
   engine::runtime().stage()->insert(layer);
@@ -117,16 +115,16 @@ void startGame() {
   main();
   if (!(device && device->isSimulator())) units::playStartSound();
   if (device) {
-    systemListener = device->onSystemEvent(onSystemEvent);
+    runState().startupSystemListener = device->onSystemEvent(onSystemEvent);
     device->setBadge(0);
   }
   launchFade();
 }
 
 void shutDown() {
-  if (auto* device = platform::services().device; device && systemListener)
-    device->removeSystemListener(systemListener);
-  systemListener = 0;
+  if (auto* device = platform::services().device; device && runState().startupSystemListener)
+    device->removeSystemListener(runState().startupSystemListener);
+  runState().startupSystemListener = 0;
   units::unloadAll();
   engine::timerPool().cancelAll();
   // Everything of the run goes with its state: layers, options, store, preferences, texts,

@@ -69,7 +69,8 @@ void loadContentMaster() {
   int skipped = 0;
   for (auto& [category, keys] : j->items()) {
     if (!keys.is_array() || !plainName(category)) {
-      if (keys.is_array()) spdlog::warn("content: {}: the category \"{}\" is not a plain name (skipped)", file, category);
+      if (keys.is_array())
+        spdlog::warn("content: {}: the category \"{}\" is not a plain name (skipped)", file, category);
       ++skipped;
       continue;
     }
@@ -78,7 +79,9 @@ void loadContentMaster() {
       if (k.is_string() && plainName(k.get<std::string>())) {
         list.push_back(k.get<std::string>());
       } else {
-        if (k.is_string()) spdlog::warn("content: {}: the key \"{}\" is not a plain name (skipped)", file, k.get<std::string>());
+        if (k.is_string())
+          spdlog::warn("content: {}: the key \"{}\" is not a plain name (skipped)", file,
+                       k.get<std::string>());
         ++skipped;
       }
     }
@@ -124,8 +127,8 @@ void loadContentLanguage(const std::string& code) {
       // be solved; without its entry the session passes over the level.
       const size_t typed = typedCharacters(word);
       if (typed == 0 || typed > kKeyboardTiles || word.find('\0') != std::string::npos) {
-        spdlog::warn("content: {}: the word of \"{}\" has {} letters to type (1 to {} fit); skipped", file, key,
-                     typed, kKeyboardTiles);
+        spdlog::warn("content: {}: the word of \"{}\" has {} letters to type (1 to {} fit); skipped", file,
+                     key, typed, kKeyboardTiles);
         ++skipped;
         continue;
       }

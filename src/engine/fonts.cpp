@@ -61,7 +61,8 @@ void loadMap() {
       bool inside = !entry.empty() && entry.is_relative();
       for (const auto& part : entry) inside = inside && part != "..";
       if (!inside) {
-        spdlog::warn("engine: font map entry {} = {} leaves the fonts folder (skipped)", name, entry.string());
+        spdlog::warn("engine: font map entry {} = {} leaves the fonts folder (skipped)", name,
+                     entry.string());
         continue;
       }
       s.map.emplace_back(name, entry.string());
@@ -125,7 +126,8 @@ TTF_Font* open(const std::string& file, int px) {
     fallbacks.push_back(systemFallback());
     for (const auto& alt : fallbacks) {
       std::error_code ec;
-      if (alt.empty() || alt == file || s.broken.count(alt) || !std::filesystem::is_regular_file(alt, ec)) continue;
+      if (alt.empty() || alt == file || s.broken.count(alt) || !std::filesystem::is_regular_file(alt, ec))
+        continue;
       if (TTF_Font* other = open(alt, px)) {
         spdlog::warn("engine: using {} instead of {}", alt, file);
         s.open[key] = other;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -27,24 +28,12 @@ constexpr std::array<FeedSpec, 4> kFeeds{{
      false},
 }};
 
-struct FeedState {
-  long long lastCheck = 0;
-  std::optional<json> current;
-  std::function<void()> setUp;
-  PromotionConsumer consumer;
-};
+// Bumped by resetFeeds: an answer that arrives after its run ended is dropped. It counts runs, so
+// it outlives each run's state.
+unsigned generation = 0;
 
-struct State {
-  std::array<FeedState, 4> feeds;
-  // Bumped by resetFeeds: an answer that arrives after its run ended is dropped.
-  unsigned generation = 0;
-};
-State& state() {
-  static State s;
-  return s;
-}
 FeedState& feedState(Feed f) {
-  return state().feeds[static_cast<size_t>(f)];
+  return feedsState().feeds[static_cast<size_t>(f)];
 }
 
 void report(Feed f, std::string_view event) {
@@ -92,11 +81,10 @@ void fetch(Feed f, std::function<void(const platform::HttpResponse&)> done) {
     done(none);
     return;
   }
-  http->get(feedUrl(f),
-            [generation = state().generation, done = std::move(done)](const platform::HttpResponse& r) {
-              if (generation != state().generation) return;
-              done(r);
-            });
+  http->get(feedUrl(f), [run = generation, done = std::move(done)](const platform::HttpResponse& r) {
+    if (run != generation) return;
+    done(r);
+  });
 }
 
 // A body over the size limit, or nested too deep to be handled safely, is refused unread.
@@ -347,11 +335,16 @@ std::optional<json> lookUpPair(const json* pairs) {
   return std::nullopt;
 }
 
+bool FeedsState::empty() const {
+  return std::all_of(feeds.begin(), feeds.end(), [](const FeedState& f) {
+    return f.lastCheck == 0 && !f.current && !f.setUp && !f.consumer.act && !f.consumer.repeatShowing &&
+           !f.consumer.clearRepeatState;
+  });
+}
+
 void resetFeeds() {
-  State& s = state();
-  const unsigned next = s.generation + 1;
-  s = State{};
-  s.generation = next;
+  ++generation;
+  feedsState() = FeedsState{};
 }
 
 }  // namespace glimora::promo

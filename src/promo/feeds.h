@@ -6,6 +6,7 @@
 // and otherwise only repeat what was chosen before; offline they do nothing.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,6 +32,27 @@ std::string_view feedFile(Feed f);
 // `feedBaseUrl` of the options followed by the file name.
 std::string feedUrl(Feed f);
 
+struct PromotionConsumer {
+  std::function<void()> repeatShowing;     // no new feed: repeat what was chosen before
+  std::function<void()> clearRepeatState;  // a new date arrived (the alert promotion)
+  // The consumer acts on a new feed; `body` is the response as received (for keepPromotionFeed).
+  std::function<void(const nlohmann::json& feed, const std::string& body)> act;
+};
+
+// What the run holds of each feed: the last-check time (0 at start), the current data of a list
+// feed, and the consumers. Kept in the run state; feedsState() is its name here.
+struct FeedState {
+  long long lastCheck = 0;
+  std::optional<nlohmann::json> current;
+  std::function<void()> setUp;
+  PromotionConsumer consumer;
+};
+struct FeedsState {
+  std::array<FeedState, 4> feeds;
+  bool empty() const;
+};
+FeedsState& feedsState();
+
 // ---------------------------------------------------------------- list flow
 // The consumer set-up of a list feed (the more-apps button, the carousel); run when data are ready.
 void setListConsumer(Feed f, std::function<void()> setUp);
@@ -52,12 +74,6 @@ const nlohmann::json* currentFeedData(Feed f);
 bool switchedOff(const nlohmann::json& data);
 
 // ---------------------------------------------------------------- promotion flow
-struct PromotionConsumer {
-  std::function<void()> repeatShowing;     // no new feed: repeat what was chosen before
-  std::function<void()> clearRepeatState;  // a new date arrived (the alert promotion)
-  // The consumer acts on a new feed; `body` is the response as received (for keepPromotionFeed).
-  std::function<void(const nlohmann::json& feed, const std::string& body)> act;
-};
 // Runs the promotion flow of `f` up to the point where the consumer acts.
 void runPromotionFeed(Feed f, PromotionConsumer consumer);
 // Writes the body unchanged to the feed's cache file for repeat showings.
@@ -72,7 +88,7 @@ void setPromotionConsumer(Feed f, PromotionConsumer consumer);
 // lang, tavorinID present in `pairs`; nothing when none is (or `pairs` is no object).
 std::optional<nlohmann::json> lookUpPair(const nlohmann::json* pairs);
 
-// Forgets the in-memory state of every feed (shutDown).
+// Forgets the in-memory state of every feed, and drops the answers still on their way (shutDown).
 void resetFeeds();
 
 }  // namespace glimora::promo

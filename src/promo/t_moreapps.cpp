@@ -29,15 +29,8 @@ constexpr const char* kDebug = "moreappsdebug";
 constexpr const char* kPlaceholder = "t_moreapps/empty.png";
 constexpr float kTileW = 300, kTileH = 100;
 
-struct ModuleState {
-  std::weak_ptr<MoreAppsButton> button;  // the most recent one
-  std::weak_ptr<MoreAppsScreen> screen;
-  bool firstButton = true;
-  int resumeListener = 0;
-};
-ModuleState& module() {
-  static ModuleState s;
-  return s;
+MoreAppsState& module() {
+  return moreAppsState();
 }
 
 float borderHeight() {
@@ -423,7 +416,7 @@ std::shared_ptr<MoreAppsButton> createMoreAppsButton(const MoreAppsButtonParams&
         },
         true);
   });
-  ModuleState& m = module();
+  MoreAppsState& m = module();
   m.button = b;
   if (m.firstButton) {
     m.firstButton = false;
@@ -678,7 +671,7 @@ void unloadMoreApps() {
   if (auto* device = platform::services().device; device && module().resumeListener)
     device->removeSystemListener(module().resumeListener);
   if (auto s = openMoreAppsScreen()) s->removeMe();
-  module() = ModuleState{};
+  module() = MoreAppsState{};
 }
 
 }  // namespace promo

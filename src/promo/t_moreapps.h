@@ -66,6 +66,17 @@ std::string latin1Text(std::string_view text);
 // The conversion's bytes: one byte per kept character (Latin-1), whatever the device.
 std::string latin1Bytes(std::string_view text);
 
+// The module's part of the run state: the most recent button, the open screen, whether the next
+// button is the first of the run, and the resume listener.
+struct MoreAppsState {
+  std::weak_ptr<MoreAppsButton> button;
+  std::weak_ptr<MoreAppsScreen> screen;
+  bool firstButton = true;
+  int resumeListener = 0;
+  bool empty() const { return button.expired() && screen.expired() && firstButton && resumeListener == 0; }
+};
+MoreAppsState& moreAppsState();
+
 namespace promo {
 // The unit's start-up: the feed's consumer and the resume listener. unloadMoreApps undoes it.
 void loadMoreApps();

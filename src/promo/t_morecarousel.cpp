@@ -26,14 +26,8 @@ using promo::textAt;
 constexpr const char* kDebug = "morecarouseldebug";
 constexpr engine::Color kDefaultPlate{25, 215, 115};
 
-struct ModuleState {
-  std::weak_ptr<CarouselContainer> container;  // the most recent one
-  bool firstCarousel = true;
-  int resumeListener = 0;
-};
-ModuleState& module() {
-  static ModuleState s;
-  return s;
+CarouselState& module() {
+  return carouselState();
 }
 
 bool onScreen(const engine::DisplayObject& o) {
@@ -245,7 +239,7 @@ std::shared_ptr<CarouselContainer> createCarousel(const CarouselParams& p) {
   container->params = p;
   container->x = p.xPos.value_or(cx);
   container->y = p.yPos.value_or(400);
-  ModuleState& m = module();
+  CarouselState& m = module();
   m.container = container;
   if (m.firstCarousel) {
     m.firstCarousel = false;
@@ -270,7 +264,7 @@ void unloadCarousel() {
   if (auto* device = platform::services().device; device && module().resumeListener)
     device->removeSystemListener(module().resumeListener);
   languageChangeFunctions.erase("carouselFixer");
-  module() = ModuleState{};
+  module() = CarouselState{};
 }
 
 }  // namespace promo

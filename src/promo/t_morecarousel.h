@@ -47,6 +47,16 @@ engine::GroupPtr createApp(const std::string& name, const std::string& link, con
 // Rebuilds the carousel in the current language (registered in languageChangeFunctions).
 void carouselFixer();
 
+// The module's part of the run state: the most recent container, whether the next carousel is the
+// first of the run, and the resume listener.
+struct CarouselState {
+  std::weak_ptr<CarouselContainer> container;
+  bool firstCarousel = true;
+  int resumeListener = 0;
+  bool empty() const { return container.expired() && firstCarousel && resumeListener == 0; }
+};
+CarouselState& carouselState();
+
 namespace promo {
 void loadCarousel();
 void unloadCarousel();

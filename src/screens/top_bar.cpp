@@ -6,7 +6,6 @@
 #include "screens/how_to_play.h"
 #include "screens/info_panel.h"
 #include "screens/main_menu.h"
-#include "screens/pending_actions.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"

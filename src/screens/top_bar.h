@@ -33,6 +33,8 @@ class TopBar : public engine::Group, public BarControl {
   void hideCloseButton();
   void setMode(const std::string& mode);
   void setBarMode(const std::string& mode) override { setMode(mode); }
+  void showBarClose() override { showCloseButton(); }
+  void hideBarClose() override { hideCloseButton(); }
   // The left slot's working icon, as Escape on the desktop: close while a panel is open, back in
   // a category. False when it did nothing.
   bool pressLeftIcon();

@@ -27,6 +27,9 @@ class BarControl {
   virtual ~BarControl() = default;
   // "mainmenu" or "quiz": the left slot shows the icon the mode calls for.
   virtual void setBarMode(const std::string& mode) = 0;
+  // A panel opened or closed: the close icon takes the left slot, or gives it back.
+  virtual void showBarClose() = 0;
+  virtual void hideBarClose() = 0;
 };
 
 // The main group: holds the main menu or the category session; `bar` lies in tg.
@@ -38,6 +41,12 @@ struct MainGroup : engine::Group {
   // Switches the bar's mode; nothing while there is no bar.
   void setBarMode(const std::string& mode) const {
     if (auto* control = dynamic_cast<BarControl*>(bar.get())) control->setBarMode(mode);
+  }
+  void showBarClose() const {
+    if (auto* control = dynamic_cast<BarControl*>(bar.get())) control->showBarClose();
+  }
+  void hideBarClose() const {
+    if (auto* control = dynamic_cast<BarControl*>(bar.get())) control->hideBarClose();
   }
 };
 

@@ -15,11 +15,7 @@ namespace {
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = options();
-    options().standardCoins = 100;
-    options().hintStartValues = {{"bomb", 2}, {"reveal", 3}, {"key", 0}};
-    options().categories = {"arcade"};
-    language = "en";
+    rules_.emplace();
     box = std::make_shared<testing::MemoryBox>();
     store = std::make_unique<Db>(box);
     store->track = [this](const std::string& name, const std::string& category) {
@@ -27,13 +23,10 @@ class DbTest : public ::testing::Test {
     };
     store->initializeDb();
   }
-  void TearDown() override {
-    options() = saved_;
-    language = defaultLanguage;
-  }
+  void TearDown() override { rules_.reset(); }
   std::string id(std::string_view name) { return std::string(*dbsettings::find(dbsettings::dbid, name)); }
 
-  Options saved_;
+  std::optional<testing::StoreRules> rules_;
   std::shared_ptr<testing::MemoryBox> box;
   std::unique_ptr<Db> store;
   std::vector<std::string> events;

@@ -13,8 +13,31 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "shell/current_language.h"
+#include "shell/options.h"
 
 namespace glimora::testing {
+
+// The game rules the store tests play by (100 coins, 2 bombs, 3 reveals, one category, English),
+// put in place for the life of the object and taken back afterwards.
+class StoreRules {
+ public:
+  StoreRules() : saved_(options()) {
+    options().standardCoins = 100;
+    options().hintStartValues = {{"bomb", 2}, {"reveal", 3}, {"key", 0}};
+    options().categories = {"arcade"};
+    language = "en";
+  }
+  ~StoreRules() {
+    options() = saved_;
+    language = defaultLanguage;
+  }
+  StoreRules(const StoreRules&) = delete;
+  StoreRules& operator=(const StoreRules&) = delete;
+
+ private:
+  Options saved_;
+};
 
 class MemoryFiles : public platform::Files {
  public:

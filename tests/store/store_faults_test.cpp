@@ -15,11 +15,7 @@ namespace {
 class StoreFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = options();
-    options().standardCoins = 100;
-    options().hintStartValues = {{"bomb", 2}, {"reveal", 3}, {"key", 0}};
-    options().categories = {"arcade"};
-    language = "en";
+    rules_.emplace();
     box = std::make_shared<testing::MemoryBox>();
     Db first(box);
     first.initializeDb();
@@ -28,10 +24,7 @@ class StoreFaultsTest : public ::testing::Test {
     store = std::make_unique<Db>(box);
     store->cannotSave = [this] { ++told; };
   }
-  void TearDown() override {
-    options() = saved_;
-    language = defaultLanguage;
-  }
+  void TearDown() override { rules_.reset(); }
   int storedScore() {
     Db fresh(box);
     return fresh.getScore("arcade");
@@ -41,7 +34,7 @@ class StoreFaultsTest : public ::testing::Test {
     return fresh.getBombs();
   }
 
-  Options saved_;
+  std::optional<testing::StoreRules> rules_;
   std::shared_ptr<testing::MemoryBox> box;
   std::unique_ptr<Db> store;
   int told = 0;

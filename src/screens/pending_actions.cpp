@@ -1,7 +1,0 @@
-#include "screens/pending_actions.h"
-
-namespace glimora {
-
-void closeHintMenu() {}
-
-}  // namespace glimora
