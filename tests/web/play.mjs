@@ -177,7 +177,7 @@ async function main() {
     await waitFor('the drawn alert', hasName('alert'), 5000);
     await page.waitForTimeout(300);
     await shot(7, 'alert');
-    await tapOn('alert button 1');
+    await tapOn('alert_button1');
     await waitFor('the alert to close', o => !hasName('alert')(o), 5000);
     await page.waitForTimeout(1200);
     await shot(8, 'zoomed');
