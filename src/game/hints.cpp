@@ -79,7 +79,8 @@ void HintButton::updateValue() {
     text = buyMore ? lang.get("hints_buymore") : std::to_string(count);
   }
   if (label) label->removeSelf();
-  label = hintLabel(text, buyMore ? 18 : 24, 50, kButtonWidth / 2 - 10);
+  // Fitted between the icon's disc and the right end ("Résoudre", "Oplossen").
+  label = hintLabel(text, buyMore ? 18 : 24, 46, kButtonWidth / 2 - 10);
   insert(label);
 }
 
