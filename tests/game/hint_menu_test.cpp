@@ -280,5 +280,30 @@ TEST_F(HintMenuTest, AMissingIconFallsBackToTheRevealsIcon) {
             std::string::npos);
 }
 
+TEST_F(HintMenuTest, HintsStillPendingWhenTheGameEndsComeAtTheNextStartOnce) {
+  const int reveals = db().getReveals();
+  openMenu();
+  press(row("fblike"));  // the link takes the player away, and the game ends within the second
+  advance(500);
+  q.reset();
+  shutDown();
+  reopenBoxes();
+  startGame();
+  EXPECT_EQ(db().getReveals(), reveals + 1);
+  EXPECT_FALSE(popup()) << "handed out silently at the start";
+  advance(3000);
+  EXPECT_EQ(db().getReveals(), reveals + 1) << "once";
+
+  // An ordinary grant leaves nothing pending for the next start.
+  openMenu();
+  press(row("twitterfollow"));
+  advance(1100);
+  const int bombs = db().getBombs();
+  shutDown();
+  reopenBoxes();
+  startGame();
+  EXPECT_EQ(db().getBombs(), bombs);
+}
+
 }  // namespace
 }  // namespace glimora
