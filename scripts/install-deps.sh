@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev libtweeny-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth python3 ccache
+  xvfb xauth python3 python3-pil python3-numpy ccache
 )
 # clang-tidy brings run-clang-tidy; libclang-rt-14-dev the sanitizer and libFuzzer runtimes of clang.
 check_packages=(clang clang-tidy clang-format libclang-rt-14-dev)

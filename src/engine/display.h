@@ -188,6 +188,10 @@ class Text : public DisplayObject {
   const std::string& font() const { return font_; }
   float size() const { return size_; }
 
+  // A dark edge of this many content units around every letter, so the text stays readable over
+  // pictures, tiles and light colours; the measured size leaves it out. 0 = none.
+  float outline = 0;
+
  private:
   void measure();
   std::string text_, font_;

@@ -457,8 +457,9 @@ void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
   if (txt.text().empty()) return;
   // Glyphs at the output's pixel scale, so they stay sharp however the window is stretched.
   const int px = std::max(1, static_cast<int>(std::lround(txt.size() * sy_)));
+  const int edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
   const std::string file = fonts::fileFor(txt.font());
-  const std::string key = keyOf({px}, "t|" + file + '\x1f' + txt.text());
+  const std::string key = keyOf({px, edge}, "t|" + file + '\x1f' + txt.text());
   int tw = 0, th = 0;
   SDL_Texture* t = cached(key, tw, th);
   if (!t) {
@@ -467,20 +468,39 @@ void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
     // Rendered white; the tint comes from the texture's colour mod.
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
+    if (edge > 0) {
+      // The letters grown by the edge, in black (which no tint changes), with the white letters
+      // laid over them.
+      TTF_SetFontOutline(font, edge);
+      SDL_Surface* dark = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{0, 0, 0, 255});
+      TTF_SetFontOutline(font, 0);
+      if (dark) {
+        SDL_Rect at{edge, edge, s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(s, nullptr, dark, &at);
+        SDL_FreeSurface(s);
+        s = dark;
+      }
+    }
     tw = s->w;
     th = s->h;
     t = remember(key, s);
     if (!t) return;
   }
   const SDL_Color c = colorOf(txt.fillColor(), alpha);
+  // The letters' own size, without the edge (when the edge could be drawn).
+  const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
+  const int lw = tw - 2 * grow, lh = th - 2 * grow;
   SDL_Rect box;
-  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - tw) <= 2 &&
-      std::abs(box.h - th) <= 2) {
+  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - lw) <= 2 &&
+      std::abs(box.h - lh) <= 2) {
     // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
-    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - tw) / 2, box.y + (box.h - th) / 2, tw, th}, c);
+    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - lw) / 2 - grow, box.y + (box.h - lh) / 2 - grow, tw, th},
+           c);
     return;
   }
-  drawTexture(renderer_, t, m, txt.width(), txt.height(), c);
+  const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
+  drawTexture(renderer_, t, m * Affine{1, 0, 0, 1, -g, -g}, txt.width() + 2 * g, txt.height() + 2 * g, c);
 }
 
 void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {

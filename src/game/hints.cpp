@@ -1,6 +1,7 @@
 #include "game/hints.h"
 
 #include "engine/animation.h"
+#include "game/help_share.h"
 #include "game/hint_menu.h"
 #include "game/purchase_popup.h"
 #include "game/word_puzzle.h"
@@ -78,7 +79,8 @@ void HintButton::updateValue() {
     text = buyMore ? lang.get("hints_buymore") : std::to_string(count);
   }
   if (label) label->removeSelf();
-  label = hintLabel(text, buyMore ? 18 : 24, 50, kButtonWidth / 2 - 10);
+  // Fitted between the icon's disc and the right end ("Résoudre", "Oplossen").
+  label = hintLabel(text, buyMore ? 18 : 24, 46, kButtonWidth / 2 - 10);
   insert(label);
 }
 
@@ -121,6 +123,7 @@ std::shared_ptr<HintGroup> createHintButtons(const std::shared_ptr<HintTarget>& 
     group->hintButtons[types[i]] = button;
     group->insert(button);
   }
+  addShareButtons(*group);
   options().hintButtonHolder = group;
 
   // The attention timer: one at a time, so a new question takes over from the last one.

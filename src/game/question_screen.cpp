@@ -206,8 +206,9 @@ void QuestionScreen::buildBadge() {
   badge_->name = "levelBadge";
   badge_->insert(artOrPlate("images/level_star.png", 70, 70, {250, 190, 40}));
   auto label = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 2, 0.5f);
-  scaleToBox(label, 40);  // inside the star's centre, also for "NIVEAU"
-  label->y = -14;
+  // Inside the star's round centre (22 units across its middle), also for "NIVEAU".
+  scaleToBox(label, 26);
+  label->y = -13;
   badge_->insert(label);
   auto num = shadowedText(std::to_string(number()), options().headlineFont, 28, 2, 0.5f);
   scaleToBox(num, 44);  // three digits stay off the star's points
@@ -441,6 +442,7 @@ void QuestionScreen::wrong() {
 
 void QuestionScreen::showWord(const std::string& key) {
   auto verdict = shadowedText(lang.get(key), options().headlineFont, 80, 2, 1.0f);
+  outlineTexts(verdict, 3);  // over the white tiles of the board
   verdict->name = "verdict";
   verdict->x = cx;
   verdict->y = boardY_;

@@ -82,6 +82,8 @@ void Tutorial::createSlide(int n) {
   if (auto body = autoWrappedText(
           text, {.font = options().appFont, .size = 24, .maxWidth = l.boxWidth, .lineHeight = 24}))
     pair->insert(body);
+  // It lies over the board, the hint buttons and the white keyboard tiles.
+  outlineTexts(pair, 2);
   scaleToBox(pair, l.boxWidth, l.boxHeight);
   const float halfH = pair->contentHeight() / 2;
   float y = l.textY;

@@ -226,6 +226,9 @@ std::shared_ptr<WinGroup> createWinGroup(const WinArgs& args) {
   win->insert(button);
   pop(button, 4 * WinGroup::kUnitMs, 2 * WinGroup::kUnitMs);
 
+  // Every text of the overlay stands on the dimmed screen or a button.
+  outlineTexts(win, 2);
+
   win->keyHandler_ = engine::runtime().addKeyHandler([weak](const engine::KeyEvent& k) {
     if (k.key != "Return" && k.key != "Keypad Enter") return false;
     auto w = weak.lock();

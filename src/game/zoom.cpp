@@ -39,7 +39,8 @@ std::shared_ptr<ZoomControl> createZoomControl(const std::string& category,
   z->widerPicture = std::move(widerPicture);
   z->solvedPicture = std::move(solvedPicture);
   z->insert(artOrPlate("images/hint_zoom.png", 170, 50, {60, 150, 220}));
-  z->insert(hintLabel(lang.get("hints_zoomout"), 24, 120, 170.0f / 2 - 10));
+  // Fitted between the magnifier and the right end, so "Auszoomen" stays clear of the glass.
+  z->insert(hintLabel(lang.get("hints_zoomout"), 24, 112, 170.0f / 2 - 10));
   z->addTouchListener([w = std::weak_ptr(z)](const engine::TouchEvent& e) {
     return touchPop(
         e, 2,

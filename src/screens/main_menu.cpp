@@ -33,7 +33,7 @@ engine::GroupPtr levelBadge(int level) {
     badge->insert(img);
   }
   auto caption = shadowedText(makeUppercase(lang.get("level")), options().headlineFont, 12, 1, 0.5f);
-  scaleToBox(caption, 46);  // inside the medal, also for "NIVEAU"
+  scaleToBox(caption, 36);  // inside the medal's round centre, also for "NIVEAU"
   caption->y = -12;
   badge->insert(caption);
   auto number = shadowedText(std::to_string(level), options().headlineFont, 28, 2, 0.5f);

@@ -211,4 +211,15 @@ engine::GroupPtr shadowedText(const std::string& text, const std::string& font, 
   return g;
 }
 
+void outlineTexts(const engine::ObjectPtr& root, float width) {
+  if (!root) return;
+  if (root->kind() == engine::Kind::Text) {
+    const engine::Color c = root->fillColor();
+    if (c.r + c.g + c.b > 3 * 64) static_cast<engine::Text&>(*root).outline = width;
+    return;
+  }
+  if (root->kind() == engine::Kind::Group)
+    for (const auto& child : static_cast<engine::Group&>(*root).children()) outlineTexts(child, width);
+}
+
 }  // namespace glimora

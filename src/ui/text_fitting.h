@@ -94,4 +94,8 @@ void centreOnOrigin(engine::Group& group);
 engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
                               float shadowAlpha = 1.0f);
 
+// Gives every light text under `root` (not the black shadow copies) a dark outline `width`
+// units wide, for texts that lie over pictures, tiles or a dimmed screen.
+void outlineTexts(const engine::ObjectPtr& root, float width);
+
 }  // namespace glimora
