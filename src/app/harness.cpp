@@ -316,7 +316,6 @@ int run(const LaunchOptions& opts) {
     rt.setRenderer(nullptr);
     activeServices() = nullptr;
   }
-  engine::releaseScreenshotRenderer();
   renderer.reset();
   engine::fonts::reset();
   if (win) SDL_DestroyWindow(win);

@@ -2,6 +2,7 @@
 
 #include "devtools/t_debug.h"
 #include "engine/animation.h"
+#include "game/bonus_actions.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
@@ -50,8 +51,9 @@ void loadProgressStore() {
   // A change that cannot be saved (read-only or full disk, a store held by another program) is
   // told once a run; the game plays on from what it knows.
   db().cannotSave = [] { showStatus(lang.get("progress_notsaved")); };
-  installPurchasePopup();  // hints added outside the win screen show the reward pop-up
-  installHintRefresh();    // and the labels of the question in front follow every counter change
+  installPurchasePopup();    // hints added outside the win screen show the reward pop-up
+  installHintRefresh();      // and the labels of the question in front follow every counter change
+  grantPendingBonusHints();  // a bonus whose hints the last run did not live to hand out
 }
 void loadDeveloperTools() {
   devtools::loadDebug();
