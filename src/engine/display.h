@@ -170,6 +170,7 @@ class Image : public DisplayObject {
   bool fillsMargins = false;
 
  private:
+  void markRemoved() override;
   std::string path_, resolved_;
   float w_ = 0, h_ = 0;
 };
