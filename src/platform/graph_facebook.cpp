@@ -36,7 +36,7 @@ struct Answer {
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
   auto* body = static_cast<std::string*>(out);
-  if (body->size() + size * n > 1024 * 1024) return 0;  // an answer this big is no Graph answer
+  if (body->size() + size * n > size_t{1024} * 1024) return 0;  // an answer this big is no Graph answer
   body->append(data, size * n);
   return size * n;
 }
@@ -214,7 +214,8 @@ void GraphFacebook::post(std::string path, std::vector<GraphField> fields) {
                         std::move(token));
 }
 
-void GraphFacebook::runLogin(std::string appId, std::string permission, GraphSettings s) {
+void GraphFacebook::runLogin(const std::string& appId, const std::string& permission,
+                             const GraphSettings& s) {
   const std::atomic<bool>& abort = shared_->stopLogin;
   auto ended = [&](std::string phase, bool isError) {
     {
@@ -315,7 +316,7 @@ void GraphFacebook::runLogin(std::string appId, std::string permission, GraphSet
   }
 }
 
-void GraphFacebook::runPost(std::string path, std::vector<GraphField> fields, GraphSettings s,
+void GraphFacebook::runPost(const std::string& path, std::vector<GraphField> fields, const GraphSettings& s,
                             std::string token) {
   const std::atomic<bool>& abort = shared_->quitting;
   fields.push_back({.name = "access_token", .value = std::move(token)});

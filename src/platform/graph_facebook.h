@@ -54,8 +54,9 @@ class GraphFacebook : public Facebook {
 
  private:
   struct Shared;
-  void runLogin(std::string appId, std::string permission, GraphSettings s);
-  void runPost(std::string path, std::vector<GraphField> fields, GraphSettings s, std::string token);
+  void runLogin(const std::string& appId, const std::string& permission, const GraphSettings& s);
+  void runPost(const std::string& path, std::vector<GraphField> fields, const GraphSettings& s,
+               std::string token);
   void deliver(FacebookEvent e);
   void onEventThread(std::function<void()> fn);
 

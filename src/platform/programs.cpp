@@ -90,7 +90,7 @@ std::optional<std::string> programOutput(const std::vector<std::string>& args) {
       if (errno == EINTR) continue;
       break;
     }
-    if (out.size() < 64 * 1024) out.append(buf, static_cast<size_t>(n));
+    if (out.size() < size_t{64} * 1024) out.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
   if (waitFor(pid) != 0) return std::nullopt;

@@ -91,7 +91,7 @@ engine::GroupPtr createModalPanel(const ModalPanelParams& p) {
     auto b = panelButton(p.buttons[i], buttonW, i == 0);
     b->name = p.name + "_button" + std::to_string(i + 1);
     if (row) {
-      b->x = n == 2 ? (i == 0 ? -1 : 1) * (buttonW + kGap) / 2 : 0;
+      b->x = n == 2 ? (i == 0 ? -1.0f : 1.0f) * (buttonW + kGap) / 2 : 0.0f;
       b->y = y + kButtonH / 2;
     } else {
       b->x = 0;
