@@ -145,6 +145,10 @@ int runDeveloperCommand(const std::vector<std::string>& command) {
 int runScript(const LaunchOptions& o, AppServices& services, engine::SdlRenderer* renderer) {
   ScriptRunner runner;
   runner.systemEvent = [&](platform::SystemEvent e) { services.fire(e); };
+  runner.more = [&](const std::vector<std::string>& w, const std::string& line) {
+    return services.scriptCommand(w, line);
+  };
+  runner.dumpExtras = [&](nlohmann::ordered_json& dump) { services.addToDump(dump); };
   runner.screen = [renderer](const std::string& file) {
     renderer->drawStage(*engine::runtime().stage());
     return renderer->savePng(file);
@@ -188,7 +192,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
                "Quit once the first frame is shown (benchmarks)");
   // The game reads these from the raw command line itself (the options of the run).
   std::vector<std::string> settings;
-  cli.add_option("--set", settings, "Override a build setting for this run, NAME=VALUE (repeatable)")
+  cli.add_option(
+         "--set", settings,
+         "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
       ->allow_extra_args(false);
   cli.add_option(
       "--dev", o.dev,

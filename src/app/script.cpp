@@ -199,9 +199,11 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "dump") {
     if (!needArgs(1)) return error("dump needs a file name or -");
-    if (w[1] == "-") return {Status::Ok, engine::dumpStageLine()};
+    auto dump = engine::dumpStage();
+    if (dumpExtras) dumpExtras(dump);
+    if (w[1] == "-") return {Status::Ok, dump.dump()};
     std::ofstream out(w[1], std::ios::binary | std::ios::trunc);
-    out << engine::dumpStage().dump(1) << '\n';
+    out << dump.dump(1) << '\n';
     out.close();  // a full disk shows only once the buffer is written
     if (!out) return error("cannot write " + w[1]);
     return ok();
@@ -210,6 +212,8 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (!needArgs(0)) return error("quit takes no arguments");
     return {Status::Quit, {}};
   }
+  if (more)
+    if (auto r = more(w, line)) return *r;
   return error("unknown command '" + cmd + "'");
 }
 

@@ -2,11 +2,14 @@
 //   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
 //   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
 //   dump - | quit
+// and whatever `more` adds (the services' commands: alert, composer, service, share).
 // `#` starts a comment. Coordinates are content units (320 x 568).
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,11 @@ class ScriptRunner {
   std::function<void(platform::SystemEvent)> systemEvent;
   // Saves the content area as PNG; unset = engine::saveContentPng at 2x.
   std::function<bool(const std::string& file)> shot;
+  // Commands the runner does not know itself; nothing = unknown. `words` is the line split at
+  // white space, `line` the whole line without its comment.
+  std::function<std::optional<Result>(const std::vector<std::string>& words, const std::string& line)> more;
+  // Adds to every dump what is not on the stage (an open composer, say).
+  std::function<void(nlohmann::ordered_json& dump)> dumpExtras;
   // Saves the whole window as the player sees it, margins included; unset = no window.
   std::function<bool(const std::string& file)> screen;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/harness.h"
+#include "app/script.h"
 #include "engine/renderer.h"
 #include "platform/services.h"
 
@@ -21,6 +22,13 @@ class AppServices {
 
   // Suspend/resume and the like, to the game's listener on the device.
   void fire(platform::SystemEvent e);
+
+  // The script commands that reach the services: `alert N|dismiss`, `composer sent|cancelled`,
+  // `service NAME available|unavailable|error`, `share CHANNEL TEXT`; nothing for other commands.
+  std::optional<ScriptRunner::Result> scriptCommand(const std::vector<std::string>& words,
+                                                    const std::string& line);
+  // The open alert and composer, for a script's dump.
+  void addToDump(nlohmann::ordered_json& dump) const;
 
  private:
   struct Impl;

@@ -1,6 +1,7 @@
 #include "game/hints.h"
 
 #include "engine/animation.h"
+#include "game/help_share.h"
 #include "game/hint_menu.h"
 #include "game/purchase_popup.h"
 #include "game/word_puzzle.h"
@@ -122,6 +123,7 @@ std::shared_ptr<HintGroup> createHintButtons(const std::shared_ptr<HintTarget>& 
     group->hintButtons[types[i]] = button;
     group->insert(button);
   }
+  addShareButtons(*group);
   options().hintButtonHolder = group;
 
   // The attention timer: one at a time, so a new question takes over from the last one.

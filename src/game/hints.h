@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -24,6 +26,24 @@ class HintButton : public engine::Group {
 class HintGroup : public engine::Group {
  public:
   std::map<std::string, std::shared_ptr<HintButton>> hintButtons;
+  // Asking friends for help (help_share.cpp): the share buttons by service, "email" and
+  // "facebook", and while a capture is prepared the overlay drawn over the puzzle.
+  std::map<std::string, engine::GroupPtr> shareButtons;
+  engine::GroupPtr shareOverlay;
+
+  // Captures the puzzle laid out for sharing and sends it with `service` ("email", "facebook").
+  void sharePic(const std::string& service);
+  // Lays the puzzle out for the share picture: bar, hints, keyboard, zoom control and badge
+  // hidden, board and pictures moved, logo and texts over them.
+  void prepareScreenShot();
+  // Saves the screen as it now stands to the share picture; false when it could not be written.
+  bool takeScreenShot();
+  // Puts the question screen back as it was before prepareScreenShot.
+  void restoreScreenShot();
+
+ private:
+  std::vector<std::pair<std::weak_ptr<engine::DisplayObject>, bool>> hiddenForShot_;
+  float boardY_ = 0, pictureY_ = 0;
 };
 
 // What the hints need of the question in front: its puzzle to ask, a redraw after they changed

@@ -94,12 +94,14 @@ bool postToTwitter(std::string_view message, const std::optional<ShareFile>& fil
   auto* composers = platform::services().composers;
   platform::TweetDraft draft{.message = std::string(message)};
   if (!options().twitterUrl.empty()) draft.urls.push_back(options().twitterUrl);
-  const bool opened = composers && composers->twitter(std::move(draft), [onSent](const std::string& action) {
-    if (action == "cancelled")
-      status("tweeterror");
-    else if (onSent)
-      onSent();
-  });
+  const bool opened =
+      composers &&
+      composers->twitter(std::move(draft), [onSent = std::move(onSent)](const std::string& action) {
+        if (action == "cancelled")
+          status("tweeterror");
+        else if (onSent)
+          onSent();
+      });
   if (!opened) status("notwitterfound");
   trackEvent("twitter", "share");
   return true;
@@ -107,13 +109,13 @@ bool postToTwitter(std::string_view message, const std::optional<ShareFile>& fil
 
 bool postSMS(std::string_view body, std::function<void()> onSent) {
   auto* composers = platform::services().composers;
-  const bool opened =
-      composers && composers->sms({.body = std::string(body)}, [onSent](const std::string& action) {
-        if (action == "cancelled")
-          status("smserror");
-        else if (onSent)
-          onSent();
-      });
+  const bool opened = composers && composers->sms({.body = std::string(body)},
+                                                  [onSent = std::move(onSent)](const std::string& action) {
+                                                    if (action == "cancelled")
+                                                      status("smserror");
+                                                    else if (onSent)
+                                                      onSent();
+                                                  });
   if (!opened) {
     status("nosmsfound");
     return false;

@@ -3,7 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "platform/services.h"
 #include "shell/config.h"
@@ -18,6 +21,123 @@
 namespace glimora {
 
 namespace {
+
+// What a setting may be set to from the command line.
+enum class Kind {
+  Address,  // an http(s) address: links, servers
+  Token,    // letters, digits, ".", "_" and "-": ids, versions (they become parts of addresses)
+  Text,     // any printable text: names
+};
+
+struct Setting {
+  std::string_view name;
+  std::string Options::*field;
+  Kind kind = Kind::Address;
+  bool secret = false;  // its value is never written to the console
+};
+
+const Setting kSettings[] = {
+    {"appUrl", &Options::appUrl},
+    {"appUrliOS", &Options::appUrliOS},
+    {"appUrlAndroid", &Options::appUrlAndroid},
+    {"smsAppUrliOS", &Options::smsAppUrliOS},
+    {"smsAppUrlAndroid", &Options::smsAppUrlAndroid},
+    {"fbUrl", &Options::fbUrl},
+    {"twitterUrl", &Options::twitterUrl},
+    {"completedMoreAppsButtonLink", &Options::completedMoreAppsButtonLink},
+    {"moreAppsLink", &Options::moreAppsLink},
+    {"newsLetterLink", &Options::newsLetterLink},
+    {"fbLikeLink", &Options::fbLikeLink},
+    {"twitterFollowLink", &Options::twitterFollowLink},
+    {"instagramFollowLink", &Options::instagramFollowLink},
+    {"instagramUsername", &Options::instagramUsername, Kind::Token},
+    {"tavorinID", &Options::tavorinID, Kind::Token},
+    {"appId", &Options::appId, Kind::Token},
+    {"rateLink", &Options::rateLink},
+    {"analyticsID", &Options::analyticsID, Kind::Token},
+    {"fbAppId", &Options::fbAppId, Kind::Token},
+    {"pushAppId", &Options::pushAppId, Kind::Token},
+    {"pushUrl", &Options::pushUrl},
+    {"feedBaseUrl", &Options::feedBaseUrl},
+    {"bannerFallbackUrl", &Options::bannerFallbackUrl},
+    {"makerSiteUrl", &Options::makerSiteUrl},
+    {"graphHost", &Options::graphHost},
+    {"graphVersion", &Options::graphVersion, Kind::Token},
+    {"fbClientToken", &Options::fbClientToken, Kind::Token, true},
+    {"makerName", &Options::makerName, Kind::Text},
+    {"makerHomePage", &Options::makerHomePage},
+};
+
+const Setting* findSetting(std::string_view name) {
+  for (const auto& s : kSettings)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool isControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// Why `value` cannot be taken for a setting of `kind`, or nothing when it can.
+std::optional<std::string_view> refusal(Kind kind, const std::string& value) {
+  if (value.empty()) return "an empty value";
+  if (std::any_of(value.begin(), value.end(), isControl)) return "control characters";
+  switch (kind) {
+    case Kind::Address:
+      if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return "not an http(s) address";
+      if (value.find(' ') != std::string::npos) return "a space in an address";
+      break;
+    case Kind::Token:
+      if (!std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+          }))
+        return "characters other than letters, digits, \".\", \"_\" and \"-\"";
+      break;
+    case Kind::Text:
+      break;
+  }
+  return std::nullopt;
+}
+
+// For the console: control characters of a hostile launch value become "?".
+std::string printable(std::string v) {
+  for (char& c : v)
+    if (isControl(c)) c = '?';
+  return v;
+}
+
+// `--set NAME=VALUE` (or `--set=NAME=VALUE`) on the command line overrides a build setting for
+// this run, so that a tester can point the game at links, ids and servers of their own. A bad
+// name or value gets a console line and the build's value stays.
+void applyLaunchSettings(Options& o) {
+  for (size_t i = 0; i < launchArgs.size(); ++i) {
+    std::string pair;
+    if (launchArgs[i] == "--set" && i + 1 < launchArgs.size())
+      pair = launchArgs[++i];
+    else if (launchArgs[i].rfind("--set=", 0) == 0)
+      pair = launchArgs[i].substr(6);
+    else
+      continue;
+    const auto eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    const Setting* s = eq == std::string::npos ? nullptr : findSetting(name);
+    if (!s) {
+      spdlog::warn("--set {}: not a setting of this build; ignored", printable(name));
+      continue;
+    }
+    std::string value = pair.substr(eq + 1);
+    if (auto why = refusal(s->kind, value)) {
+      spdlog::warn("--set {}: {}; the build's value stays", name, *why);
+      continue;
+    }
+    if (name == "feedBaseUrl" && value.back() != '/') value += '/';  // feed names are appended
+    o.*(s->field) = value;
+    if (s->secret)
+      spdlog::info("--set {} (its value is not shown)", name);
+    else
+      spdlog::info("--set {}={}", name, value);
+  }
+}
 
 void setFonts(Options& o) {
   if (isAndroid) {
@@ -73,45 +193,6 @@ void setLinks(Options& o) {
   if (auto* device = platform::services().device; device && device->platformName() == "Desktop")
     o.rateLink = config::desktopRateLink;
 }
-// A value of a launch setting: printable text only, and an address must be http(s).
-bool acceptableAddress(const std::string& value) {
-  if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return false;
-  return std::none_of(value.begin(), value.end(),
-                      [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; });
-}
-
-// `--set NAME=VALUE` (or `--set=NAME=VALUE`) on the command line overrides an address of the build
-// for this run. A bad name or value gets a console line and the build's value stays.
-void applyLaunchSettings(Options& o) {
-  const std::map<std::string, std::string*> settable{{"feedBaseUrl", &o.feedBaseUrl},
-                                                     {"bannerFallbackUrl", &o.bannerFallbackUrl},
-                                                     {"makerSiteUrl", &o.makerSiteUrl}};
-  for (size_t i = 0; i < launchArgs.size(); ++i) {
-    std::string pair;
-    if (launchArgs[i] == "--set" && i + 1 < launchArgs.size())
-      pair = launchArgs[++i];
-    else if (launchArgs[i].rfind("--set=", 0) == 0)
-      pair = launchArgs[i].substr(6);
-    else
-      continue;
-    const auto eq = pair.find('=');
-    const std::string name = pair.substr(0, eq);
-    auto it = settable.find(name);
-    if (eq == std::string::npos || it == settable.end()) {
-      spdlog::warn("--set {}: not a setting of this build; ignored", name);
-      continue;
-    }
-    std::string value = pair.substr(eq + 1);
-    if (!acceptableAddress(value)) {
-      spdlog::warn("--set {}: not an http(s) address; the build's value stays", name);
-      continue;
-    }
-    if (name == "feedBaseUrl" && value.back() != '/') value += '/';  // feed names are appended
-    *it->second = value;
-    spdlog::info("--set {}={}", name, value);
-  }
-}
-
 }  // namespace
 
 void resetOptions() {
@@ -128,6 +209,12 @@ void setupOptions() {
   o.doesSuspend = true;
   setLinks(o);
   applyLaunchSettings(o);
+}
+
+std::vector<std::string> settingNames() {
+  std::vector<std::string> names;
+  for (const auto& s : kSettings) names.emplace_back(s.name);
+  return names;
 }
 
 }  // namespace glimora

@@ -134,6 +134,12 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
   EXPECT_EQ(o->windowW, 320);
   EXPECT_EQ(o->args.size(), std::size(good));
 
+  const char* sets[] = {"glimora", "--set", "rateLink=https://rate.example.org/a", "--set",
+                        "graphHost=http://127.0.0.1:9"};
+  o = app::parseLaunchOptions(static_cast<int>(std::size(sets)), const_cast<char**>(sets), code);
+  ASSERT_TRUE(o) << "--set is taken (the game reads it from the launch arguments)";
+  EXPECT_EQ(o->args.size(), std::size(sets));
+
   for (auto bad : {std::vector<const char*>{"glimora", "--platform", "windows"},
                    std::vector<const char*>{"glimora", "--device-pixels", "640"},
                    std::vector<const char*>{"glimora", "--window", "0x10"},

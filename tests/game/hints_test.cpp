@@ -189,6 +189,19 @@ TEST_F(HintsTest, ZoomExplainsItselfOncePerInstallation) {
   EXPECT_FALSE(q->z()->isVisible);
 }
 
+TEST_F(HintsTest, ADismissedZoomExplanationNeitherZoomsNorCountsAsRead) {
+  open(1);
+  tap(*q->z());
+  ASSERT_TRUE(alerts.dismiss());
+  frame();
+  advance(500);
+  EXPECT_TRUE(q->z()->isVisible);
+  EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 0.0f);
+  EXPECT_FALSE(db().isUnlocked("zoom_pressed"));
+  tap(*q->z());
+  EXPECT_TRUE(alerts.open()) << "it explains itself again next time";
+}
+
 TEST_F(HintsTest, ZoomedLevelComesBackZoomedWithoutSoundUntilSolved) {
   db().unlock("zoom_pressed");
   open(1);

@@ -56,6 +56,10 @@ class HeadlessScenarioTest : public ::testing::Test {
       if (o.contains("text")) texts.push_back(o["text"]);
     return texts;
   }
+  nlohmann::json dumped(const std::string& dump) {
+    std::ifstream in(out / dump);
+    return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  }
   bool shows(const std::string& dump, const std::string& text) {
     for (const auto& t : textsOf(dump))
       if (t.find(text) != std::string::npos) return true;
@@ -93,6 +97,29 @@ TEST_F(HeadlessScenarioTest, FirstElevenWordsThenTheCompletedScreenAndItsRestart
   Db progress(store.open("snd"));
   EXPECT_EQ(progress.getScore("arcade"), 1);
   EXPECT_EQ(progress.getCompletedScore("arcade"), 300);
+}
+
+TEST_F(HeadlessScenarioTest, SharingThroughEveryChannelShowsItsStatus) {
+  ASSERT_EQ(runScript("sharing.txt"), 0);
+  const auto twitter = dumped("twitter_open.json");
+  ASSERT_TRUE(twitter.contains("composer"));
+  EXPECT_EQ(twitter["composer"]["kind"], "twitter");
+  EXPECT_EQ(twitter["composer"]["text"], "Guess my word! \"quoted\" & more");
+  EXPECT_EQ(twitter["composer"]["urls"][0], "https://go.example.com/glimora-tw");
+  const auto mail = dumped("email_open.json");
+  ASSERT_TRUE(mail.contains("composer"));
+  EXPECT_EQ(mail["composer"]["subject"], "Check it out!");
+  EXPECT_EQ(mail["composer"]["text"], "<b>Help</b> me");
+  EXPECT_FALSE(dumped("twitter_cancelled.json").contains("composer")) << "closed";
+
+  const std::pair<const char*, const char*> statuses[] = {
+      {"twitter_cancelled.json", "NO TWEET WAS SENT."}, {"twitter_missing.json", "TWITTER ISN'T SET UP"},
+      {"sms_cancelled.json", "NO MESSAGE WAS SENT."},   {"sms_missing.json", "CAN'T SEND TEXT"},
+      {"email_missing.json", "NO E-MAIL ACCOUNT"},      {"facebook_posted.json", "POSTED ON FACEBOOK!"},
+      {"facebook_error.json", "SOMETHING WENT WRONG."},
+  };
+  for (const auto& [dump, text] : statuses) EXPECT_TRUE(shows(dump, text)) << dump << " should show " << text;
+  EXPECT_GT(fs::file_size(out / "share_twitter_cancelled.png"), 1000u);
 }
 
 TEST_F(HeadlessScenarioTest, SwitchesToSwedishInTheSettingsAndPlaysTheStoredSwedishLevel) {

@@ -1,6 +1,7 @@
 // The how-to-play panel: the tutorial texts as one block, its width by language, the squeeze.
 #include "screens/how_to_play.h"
 
+#include "game/hint_menu.h"
 #include "screens/settings.h"
 #include "support/game_fixture.h"
 
@@ -99,6 +100,23 @@ TEST_F(HowToPlayTest, OnePanelAtATimeAndTheCloseIconClosesIt) {
   EXPECT_FALSE(options().infoShown);
   EXPECT_TRUE(openFromTheBar()) << "opens again after closing";
   key("Escape");
+  EXPECT_FALSE(options().infoShown);
+}
+
+TEST_F(HowToPlayTest, TheHintMenuAndThePanelsKeepToOneAtATime) {
+  start();
+  auto p = openFromTheBar();
+  ASSERT_TRUE(p);
+  tapOn(topBar()->shopIcon);
+  advance(300);
+  EXPECT_FALSE(options().coinsAlertShown) << "the hint-menu icon does nothing while the panel is open";
+  EXPECT_FALSE(openHintMenu());
+  tapOn(topBar()->closeIcon);
+  EXPECT_FALSE(options().infoShown);
+
+  ASSERT_TRUE(showHintMenu("topbar"));
+  EXPECT_FALSE(createInfoMenu());
+  EXPECT_FALSE(createSettingsMenu());
   EXPECT_FALSE(options().infoShown);
 }
 

@@ -43,6 +43,19 @@ next() { echo "tap 160 478"; echo "wait 700"; }
 } >"$work/all.txt"
 "$game" --headless --script "$work/all.txt" --documents "$work/docs2" >"$work/all.log" 2>&1
 
+# The settings (sound off, the flags, German), how-to-play, and the rating prompt of a 7th start.
+{
+  echo "wait 800"; echo "tap 160 277"; echo "wait 400"; echo "shot $out/settings.png"
+  echo "tap 90 275"; echo "wait 300"; echo "shot $out/settings_sound_off.png"; echo "tap 90 275"
+  echo "tap 230 273"; echo "wait 400"; echo "shot $out/language_flags.png"
+  echo "tap 132 256"; echo "wait 400"; echo "shot $out/settings_de.png"
+  echo "key Escape"; echo "wait 300"; echo "tap 30 22"; echo "wait 400"; echo "shot $out/how_to_play_de.png"
+} >"$work/settings.txt"
+"$game" --headless --script "$work/settings.txt" --documents "$work/docs3" >"$work/settings.log" 2>&1
+mkdir -p "$work/docs4" && printf 6 >"$work/docs4/r.cfg"
+printf 'wait 1600\nshot %s\n' "$out/rating_prompt.png" >"$work/rating.txt"
+"$game" --headless --script "$work/rating.txt" --documents "$work/docs4" >"$work/rating.log" 2>&1
+
 # Compact copies for the repository.
 for f in "$out"/*.png; do convert "$f" -resize 50% -strip "$f"; done
 echo "screens: $(ls "$out" | wc -l) pictures in $out"
