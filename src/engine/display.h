@@ -171,6 +171,7 @@ class Image : public DisplayObject {
   const std::string& resolvedPath() const { return resolved_; }
 
  private:
+  void markRemoved() override;
   std::string path_, resolved_;
   float w_ = 0, h_ = 0;
 };
