@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  engine::releaseScreenshotRenderer();
   SDL_Quit();
   return 0;
 }

@@ -2,9 +2,12 @@
 
 #include "devtools/t_debug.h"
 #include "engine/animation.h"
+#include "game/bonus_actions.h"
 #include "game/hints.h"
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
+#include "promo/t_alertpromo.h"
+#include "promo/t_push.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
@@ -36,23 +39,28 @@ void loadCarousel() {
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
-void loadAlertPromo() {}
+void loadAlertPromo() {
+  promo::loadAlertPromo();
+}
 void loadSharing() {}
-void loadPush() {}
+void loadPush() {
+  promo::loadPush();
+}
 void loadProgressStore() {
   loadDb(options().testDb);
   // A change that cannot be saved (read-only or full disk, a store held by another program) is
   // told once a run; the game plays on from what it knows.
   db().cannotSave = [] { showStatus(lang.get("progress_notsaved")); };
-  installPurchasePopup();  // hints added outside the win screen show the reward pop-up
-  installHintRefresh();    // and the labels of the question in front follow every counter change
+  installPurchasePopup();    // hints added outside the win screen show the reward pop-up
+  installHintRefresh();      // and the labels of the question in front follow every counter change
+  grantPendingBonusHints();  // a bonus whose hints the last run did not live to hand out
 }
 void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds run their common flow; the picture and the alert consumers register with the
-// feeds module when their units arrive.
+// The promotion feeds run their common flow; the alert consumer is registered by its unit at start-up
+// (the picture's consumer is not there yet, so its flow runs with none).
 void displayPromo() {
   promo::displayPromo();
 }
@@ -71,6 +79,8 @@ void unloadAll() {
   resetRatingPrompt();
   promo::unloadCarousel();
   promo::unloadMoreApps();
+  promo::unloadPush();
+  promo::resetAlertPromo();
   promo::resetFeeds();
   resetDb();
   resetTexts();

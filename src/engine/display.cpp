@@ -276,6 +276,11 @@ std::shared_ptr<Image> Image::create(const std::string& path, float width, float
   return img;
 }
 
+void Image::markRemoved() {
+  DisplayObject::markRemoved();
+  detail::pictureReleased(resolved_);
+}
+
 // ------------------------------------------------------------------ Text
 
 std::shared_ptr<Text> Text::create(const std::string& text, const std::string& font, float size) {

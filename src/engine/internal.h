@@ -21,6 +21,9 @@ double nextTimerDue(double nowMs);
 // Resolves a resource path (relative to the resource directory unless absolute).
 std::filesystem::path resolveResource(const std::string& path);
 
+// An image showing this picture (its resolved path) left the stage: renderers may let it go.
+void pictureReleased(const std::string& resolvedPath);
+
 }  // namespace engine::detail
 
 namespace engine {

@@ -194,7 +194,23 @@ SDL_Rect pixelBounds(const Affine& m, const Bounds& b) {
   return SDL_Rect{ix, iy, static_cast<int>(std::lround(x1)) - ix, static_cast<int>(std::lround(y1)) - iy};
 }
 
+// Every renderer alive, so each hears when an image leaves the stage. Never destroyed: renderers
+// kept in statics may go after it would have.
+std::vector<SdlRenderer*>& liveRenderers() {
+  static auto* all = new std::vector<SdlRenderer*>();
+  return *all;
+}
+
 }  // namespace
+
+void detail::pictureReleased(const std::string& resolvedPath) {
+  if (resolvedPath.empty()) return;
+  for (SdlRenderer* r : liveRenderers()) r->noteReleased(resolvedPath);
+}
+
+SdlRenderer::SdlRenderer() {
+  liveRenderers().push_back(this);
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool software) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -238,6 +254,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
 
 SdlRenderer::~SdlRenderer() {
   if (runtime().renderer() == this) runtime().setRenderer(nullptr);
+  auto& live = liveRenderers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   for (auto& [k, p] : images_) {
     if (p.tex) SDL_DestroyTexture(p.tex);
     if (p.surface) SDL_FreeSurface(p.surface);
@@ -295,6 +313,7 @@ void SdlRenderer::drawStage(const Group& stage) {
   drawObject(stage, f);
   SDL_RenderSetClipRect(renderer_, nullptr);
 
+  trimPictures();
   trimCache();
 }
 
@@ -329,9 +348,11 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
     case Kind::Text:
       drawText(static_cast<const Text&>(o), f.m, alpha);
       break;
-    case Kind::Rect:
-      drawRect(static_cast<const Rect&>(o), f.m, alpha);
+    case Kind::Rect: {
+      const auto& r = static_cast<const Rect&>(o);
+      if (!r.fillsMargins || !drawRectIntoMargins(r, f.m, alpha)) drawRect(r, f.m, alpha);
       break;
+    }
   }
 }
 
@@ -432,6 +453,37 @@ void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
     SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
   SDL_RenderSetClipRect(renderer_, restore);
+}
+
+bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alpha) {
+  // Plain fills only, and only where there are margins.
+  if (r.cornerRadius() > 0 || r.strokeWidth > 0 || !axisAligned(m)) return false;
+  if (viewport_.w >= static_cast<float>(outW_) && viewport_.h >= static_cast<float>(outH_)) return false;
+  float x0, y0, x1, y1;
+  m.apply(0, 0, x0, y0);
+  m.apply(r.width(), r.height(), x1, y1);
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  // Each side that lies on the content's edge goes on to the window's edge.
+  constexpr float kNear = 1.0f;
+  if (x0 <= viewport_.x + kNear) x0 = 0;
+  if (y0 <= viewport_.y + kNear) y0 = 0;
+  if (x1 >= viewport_.x + viewport_.w - kNear) x1 = static_cast<float>(outW_);
+  if (y1 >= viewport_.y + viewport_.h - kNear) y1 = static_cast<float>(outH_);
+  const SDL_Color fill = colorOf(r.fillColor(), alpha * static_cast<float>(r.fillAlpha) / 255.0f);
+  if (fill.a == 0) return true;
+  SDL_Rect* restore = nullptr;
+  SDL_Rect clip;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+    restore = &clip;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+  const SDL_FRect rc{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRectF(renderer_, &rc);
+  SDL_RenderSetClipRect(renderer_, restore);
+  return true;
 }
 
 void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
@@ -539,23 +591,69 @@ void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
 }
 
 const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
-  if (auto it = images_.find(path); it != images_.end()) return it->second;
+  if (auto it = images_.find(path); it != images_.end()) {
+    it->second.used = frameNo_;
+    return it->second;
+  }
   Picture pic;
+  pic.used = frameNo_;
   if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
     pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (s) {
       pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
-      if (pic.tex) SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
-      if (software_ && pic.tex)
+      if (pic.tex) {
+        SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+        pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
+      }
+      if (software_ && pic.tex) {
         pic.surface = s;
-      else
+        pic.bytes *= 2;
+      } else {
         SDL_FreeSurface(s);
+      }
     }
   }
   if (!pic.tex) spdlog::warn("engine: cannot load image {}: {}", path, IMG_GetError());
+  imageBytes_ += pic.bytes;
   return images_[path] = pic;  // a failure is remembered too: one console line per file
+}
+
+void SdlRenderer::dropPicture(std::map<std::string, Picture>::iterator it) {
+  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  if (it->second.surface) SDL_FreeSurface(it->second.surface);
+  imageBytes_ -= it->second.bytes;
+  // Its copies scaled for the software renderer go with it.
+  const std::string tail = "i|" + it->first;
+  for (auto c = cache_.begin(); c != cache_.end();) {
+    const std::string& key = c->first;
+    if (key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0 &&
+        key[key.size() - tail.size() - 1] == '|') {
+      SDL_DestroyTexture(c->second.tex);
+      cacheBytes_ -= c->second.bytes;
+      c = cache_.erase(c);
+    } else {
+      ++c;
+    }
+  }
+  images_.erase(it);
+}
+
+void SdlRenderer::trimPictures() {
+  // Pictures of images that left the stage, unless this frame still drew them.
+  for (const std::string& path : released_)
+    if (auto it = images_.find(path); it != images_.end() && it->second.used != frameNo_) dropPicture(it);
+  released_.clear();
+  // Over the budget: the least recently drawn go first; what this frame drew stays.
+  while (imageBytes_ > pictureBudget_) {
+    auto oldest = images_.end();
+    for (auto it = images_.begin(); it != images_.end(); ++it)
+      if (it->second.used != frameNo_ && (oldest == images_.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest == images_.end()) break;
+    dropPicture(oldest);
+  }
 }
 
 SDL_Texture* SdlRenderer::cached(const std::string& key, int& w, int& h) {
@@ -665,25 +763,15 @@ bool SdlRenderer::saveJpeg(const std::string& file, int quality) {
   return ok;
 }
 
-namespace {
-std::unique_ptr<SdlRenderer>& shotRenderer() {
-  static std::unique_ptr<SdlRenderer> r;
-  return r;
-}
-}  // namespace
-
 bool saveContentPng(const std::string& file, int scale) {
   scale = std::clamp(scale, 1, 8);
   const int w = static_cast<int>(kContentWidth) * scale, h = static_cast<int>(kContentHeight) * scale;
-  auto& r = shotRenderer();
-  if (!r || r->pixelWidth() != w || r->pixelHeight() != h) r = SdlRenderer::offscreen(w, h);
+  // A renderer of its own for this one shot: kept between shots, it held a second copy of every
+  // picture ever shot next to the window's own.
+  auto r = SdlRenderer::offscreen(w, h);
   if (!r) return false;
   r->drawStage(*runtime().stage());
   return r->savePng(file);
-}
-
-void releaseScreenshotRenderer() {
-  shotRenderer().reset();
 }
 
 }  // namespace engine

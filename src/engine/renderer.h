@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,11 @@ class Renderer {
 // each axis by its own factor ("zoomStretch"), or letterboxed at the device's shape (see
 // viewport.h). Texts are rasterised at the output's pixel scale so they stay sharp; textures
 // are cached by image path.
+//
+// Decoded pictures are kept within a byte budget: once the pictures held exceed it, the ones
+// drawn longest ago go first (never one the current frame drew). A picture whose image left the
+// stage is let go after the next frame that does not draw it, so a screen that is gone takes its
+// pictures with it.
 class SdlRenderer : public Renderer {
  public:
   // Draws into a window (hardware renderer when there is one, unless `software`).
@@ -59,14 +65,29 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   size_t cachedTextures() const { return cache_.size(); }
 
+  // The decoded pictures held, by resolved path, and the bytes they take.
+  size_t cachedPictures() const { return images_.size(); }
+  size_t pictureBytes() const { return imageBytes_; }
+  bool holdsPicture(const std::string& resolvedPath) const { return images_.count(resolvedPath) > 0; }
+  // The most the decoded pictures may take once a frame is done (what one frame draws is kept
+  // even beyond it).
+  void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
+  size_t pictureBudget() const { return pictureBudget_; }
+  static constexpr size_t kDefaultPictureBudget = size_t{32} << 20;
+
+  // Called for every live renderer when an image leaves the stage.
+  void noteReleased(const std::string& resolvedPath) { released_.insert(resolvedPath); }
+
  private:
-  SdlRenderer() = default;
+  SdlRenderer();
   struct Frame;
   void drawObject(const DisplayObject& o, const Frame& f);
   struct Picture {
     SDL_Surface* surface = nullptr;  // kept by the software renderer, to pre-scale from
     SDL_Texture* tex = nullptr;
     bool opaque = false;  // no alpha channel (photos): drawn without blending when fully opaque
+    uint64_t used = 0;    // the frame that last drew it
+    size_t bytes = 0;     // what its texture (and the kept surface) take
   };
   struct CacheEntry {
     SDL_Texture* tex = nullptr;
@@ -77,17 +98,24 @@ class SdlRenderer : public Renderer {
   const Picture& picture(const std::string& path);
   void drawImage(const Image& img, const detail::Affine& m, float alpha);
   void drawMargins(const Image& img, const detail::Affine& m, float alpha);
+  // Draws a plain rectangle stretched into the margins; false when it is not one to stretch.
+  bool drawRectIntoMargins(const Rect& r, const detail::Affine& m, float alpha);
   void drawText(const Text& txt, const detail::Affine& m, float alpha);
   void drawRect(const Rect& r, const detail::Affine& m, float alpha);
   SDL_Texture* cached(const std::string& key, int& w, int& h);
   SDL_Texture* remember(const std::string& key, SDL_Surface* s);  // takes the surface
   void trimCache();
+  void trimPictures();
+  void dropPicture(std::map<std::string, Picture>::iterator it);
   SDL_Surface* readPixels();
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
   bool software_ = false;
   std::map<std::string, Picture> images_;
+  size_t imageBytes_ = 0;
+  size_t pictureBudget_ = kDefaultPictureBudget;
+  std::set<std::string> released_;  // pictures whose images left the stage since the last frame
   // Textures made for one size on screen: texts, pre-scaled pictures, rounded rectangles.
   std::map<std::string, CacheEntry> cache_;
   size_t cacheBytes_ = 0;
@@ -99,9 +127,7 @@ class SdlRenderer : public Renderer {
 };
 
 // Renders the stage's content area at `scale` x (640 x 1136 by default) into a PNG file, with a
-// software renderer of its own; false (and one console line) on failure.
+// software renderer made for the shot and gone after it; false (and one console line) on failure.
 bool saveContentPng(const std::string& file, int scale = 2);
-// Drops the renderer saveContentPng keeps between shots (its texture cache).
-void releaseScreenshotRenderer();
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/bonus_actions.h"
 
+#include <spdlog/spdlog.h>
+
 #include <functional>
 
 #include "engine/animation.h"
@@ -9,6 +11,7 @@
 #include "share/t_shareclass.h"
 #include "shell/options.h"
 #include "sound/t_sound.h"
+#include "store/property.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
 #include "ui/t_general.h"
@@ -16,6 +19,21 @@
 namespace glimora {
 
 namespace {
+
+// Pending hints live in the preferences: one key per action, removed once they are handed out.
+std::string pendingKey(const std::string& action) {
+  return "bonuspending_" + action;
+}
+bool isPending(const std::string& action) {
+  return propertyBag && propertyBag->getBool(pendingKey(action)).value_or(false);
+}
+void setPending(const std::string& action, bool pending) {
+  if (!propertyBag) return;
+  if (pending)
+    propertyBag->setProperty(pendingKey(action), true);
+  else
+    propertyBag->setProperty(pendingKey(action), std::nullopt);
+}
 
 // Sets the flag and dims the row now; the hints follow a second later, also when the menu has
 // been closed in between.
@@ -25,7 +43,12 @@ void grant(const std::string& action, const std::weak_ptr<BonusRow>& row, int am
   db().unlock("bonus_" + action);
   const int add = amount > 0 ? amount : 1;
   const bool bombs = hint == "bombs";
-  engine::performWithDelay(1000, [add, bombs] {
+  // The flag is set now but the hints come a second later: until then they are written down as
+  // pending, so that a game ended within that second still hands them out at the next start.
+  setPending(action, true);
+  engine::performWithDelay(1000, [action, add, bombs] {
+    if (!isPending(action)) return;  // already granted at a start-up
+    setPending(action, false);
     playFX("ka_ching");
     if (bombs)
       db().changeBombs(add);
@@ -41,6 +64,19 @@ bool openUrl(const std::string& url) {
 }
 
 }  // namespace
+
+void grantPendingBonusHints() {
+  for (const auto& [action, value] : options().bonusActionsValues) {
+    if (!isPending(action)) continue;
+    setPending(action, false);
+    const int add = value.amount > 0 ? value.amount : 1;
+    spdlog::info("bonus: {} hints of {} were still pending; granted now", add, action);
+    if (value.hint == "bombs")
+      db().changeBombs(add, true);
+    else
+      db().changeReveals(add, true);
+  }
+}
 
 void getBonusHints(const std::string& action, const std::string& /*source*/,
                    const std::shared_ptr<BonusRow>& row, int amount, const std::string& hint) {

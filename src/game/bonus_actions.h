@@ -18,4 +18,8 @@ void getBonusHints(const std::string& action = "facebook", const std::string& so
                    const std::shared_ptr<BonusRow>& row = nullptr, int amount = 1,
                    const std::string& hint = "reveals");
 
+// Hints granted in the last second before the game ended (a link can send the player to another
+// app, which may end it) are kept as pending and granted here, once and silently, at start-up.
+void grantPendingBonusHints();
+
 }  // namespace glimora

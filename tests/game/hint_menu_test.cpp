@@ -46,6 +46,15 @@ class HintMenuTest : public QuestionFixture {
     advance(250);
     return m;
   }
+  // The first text object under `root`.
+  static engine::ObjectPtr asText(const engine::ObjectPtr& root) {
+    if (!root) return nullptr;
+    if (root->kind() == engine::Kind::Text) return root;
+    if (root->kind() != engine::Kind::Group) return nullptr;
+    for (auto& c : static_cast<engine::Group&>(*root).children())
+      if (auto t = asText(c)) return t;
+    return nullptr;
+  }
   std::shared_ptr<BonusRow> row(const std::string& action) {
     auto m = openHintMenu();
     if (!m) return nullptr;
@@ -278,6 +287,55 @@ TEST_F(HintMenuTest, AMissingIconFallsBackToTheRevealsIcon) {
   ASSERT_EQ(icon->kind(), engine::Kind::Image);
   EXPECT_NE(std::static_pointer_cast<engine::Image>(icon)->path().find("shop_icon_reveals.png"),
             std::string::npos);
+}
+
+TEST_F(HintMenuTest, HintsStillPendingWhenTheGameEndsComeAtTheNextStartOnce) {
+  const int reveals = db().getReveals();
+  openMenu();
+  press(row("fblike"));  // the link takes the player away, and the game ends within the second
+  advance(500);
+  q.reset();
+  shutDown();
+  reopenBoxes();
+  startGame();
+  EXPECT_EQ(db().getReveals(), reveals + 1);
+  EXPECT_FALSE(popup()) << "handed out silently at the start";
+  advance(3000);
+  EXPECT_EQ(db().getReveals(), reveals + 1) << "once";
+
+  // An ordinary grant leaves nothing pending for the next start.
+  openMenu();
+  press(row("twitterfollow"));
+  advance(1100);
+  const int bombs = db().getBombs();
+  shutDown();
+  reopenBoxes();
+  startGame();
+  EXPECT_EQ(db().getBombs(), bombs);
+}
+
+TEST_F(HintMenuTest, TallScreensGetTheLargerHeadlineAndText) {
+  struct Case {
+    bool tall;
+    float headline, text, lineGap;
+  };
+  const Case cases[] = {{true, 42, 23, 29}, {false, 36, 19, 25}};
+  const bool wasTall = isTall;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tall ? "tall" : "other");
+    isTall = c.tall;
+    auto m = openMenu();
+    ASSERT_TRUE(m);
+    auto headline = find(m, "hintMenu_headline");
+    auto text = std::dynamic_pointer_cast<engine::Group>(find(m, "hintMenu_text"));
+    ASSERT_TRUE(headline && text && text->numChildren() >= 2);
+    const auto& first = static_cast<engine::Text&>(*asText(headline));
+    EXPECT_FLOAT_EQ(first.size(), c.headline);
+    EXPECT_FLOAT_EQ(static_cast<engine::Text&>(*asText(text->child(0))).size(), c.text);
+    EXPECT_FLOAT_EQ(text->child(1)->y - text->child(0)->y, c.lineGap);
+    closeHintMenu();
+  }
+  isTall = wasTall;
 }
 
 }  // namespace

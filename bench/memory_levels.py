@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Memory of the game in a window over the levels.
+
+Plays a fresh install by typing the words (from data/content_en.json) through the game's
+interactive script mode and prints the resident memory (RSS) of the process at the main menu
+and after the levels asked for. Needs an X display: run it under xvfb-run, e.g.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory_levels.py build/glimora 1 10 50
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    game = sys.argv[1]
+    marks = sorted({int(a) for a in sys.argv[2:]} or {1, 10, 50})
+    words = [v["word"] for v in json.loads((ROOT / "data/content_en.json").read_text()).values()]
+    marks = [m for m in marks if 1 <= m <= len(words)]
+    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    with tempfile.TemporaryDirectory() as docs:
+        proc = subprocess.Popen([game, "--script", "-", "--documents", docs, "--locale", "en"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True, env=env)
+
+        def run(cmd):
+            proc.stdin.write(cmd + "\n")
+            proc.stdin.flush()
+            answer = proc.stdout.readline().strip()
+            if answer.startswith("error"):
+                raise SystemExit(f"{cmd}: {answer}")
+            return answer
+
+        rows = []
+        run("wait 1500")
+        rows.append(("main menu", rss_mb(proc.pid)))
+        # Play, then through the tutorial's slides.
+        for cmd in ["tap 160 105", "wait 600", "tap 160 300", "wait 300", "tap 160 300", "wait 900",
+                    "tap 160 300", "wait 300", "tap 160 300", "wait 300", "tap 160 300", "wait 500"]:
+            run(cmd)
+        for level, word in enumerate(words[: marks[-1]], start=1):
+            run("type " + word)
+            run("wait 3500")
+            if level in marks:
+                rows.append((f"after level {level}", rss_mb(proc.pid)))
+            run("tap 160 478")
+            run("wait 600")
+        shot = os.environ.get("SHOT")
+        if shot:
+            run("shot " + shot)
+        run("quit")
+        proc.wait(timeout=30)
+    for name, mb in rows:
+        print(f"{name:>16}: {mb:7.1f} MB")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,166 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/renderer.h"
+#include "support/engine_fixture.h"
+
+using engine::Color;
+
+namespace {
+
+// Pictures of one colour each, 64 x 64 pixels, drawn side by side at 40 x 40 content units on
+// the software renderer at 2x; what the renderer keeps is read back by path.
+class PictureCache : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("glimora-picture-cache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    renderer = engine::SdlRenderer::offscreen(640, 1136);
+    ASSERT_NE(renderer, nullptr);
+  }
+  void TearDown() override {
+    renderer.reset();
+    EngineFixture::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+
+  // The file of picture `name`, made on first use in the colour given then.
+  std::string file(const std::string& name, Color c = {}) {
+    const auto path = dir / (name + ".png");
+    if (!std::filesystem::exists(path)) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+      EXPECT_EQ(IMG_SavePNG(s, path.string().c_str()), 0);
+      SDL_FreeSurface(s);
+      colors[name] = c;
+    }
+    return path.string();
+  }
+  // An image of picture `name` in `parent` at slot `slot` (40 units apart along the top).
+  std::shared_ptr<engine::Image> show(const std::string& name, int slot, const engine::GroupPtr& parent) {
+    auto img = engine::Image::create(file(name), 40, 40);
+    EXPECT_NE(img, nullptr);
+    img->setReferencePoint(engine::RefPoint::TopLeft);
+    img->x = static_cast<float>(slot) * 40;
+    img->y = 0;
+    parent->insert(img);
+    return img;
+  }
+  bool holds(const std::string& name) { return renderer->holdsPicture(file(name)); }
+  Color drawnAt(int slot) { return renderer->pixelAt(slot * 80 + 40, 40); }
+  void draw() { renderer->drawStage(*stage()); }
+
+  std::filesystem::path dir;
+  std::map<std::string, Color> colors;
+  std::unique_ptr<engine::SdlRenderer> renderer;
+};
+
+TEST_F(PictureCache, OverTheBudgetTheLeastRecentlyDrawnPictureGoes) {
+  // Made in this order and named so that neither loading order nor name order picks "b".
+  file("a", {255, 0, 0});
+  file("b", {0, 255, 0});
+  file("c", {0, 0, 255});
+  auto a = show("a", 0, stage());
+  draw();
+  const size_t one = renderer->pictureBytes();
+  ASSERT_GT(one, 0u);
+  renderer->setPictureBudget(one * 5 / 2);  // room for two pictures
+
+  a->isVisible = false;
+  auto b = show("b", 1, stage());
+  draw();  // b
+  b->isVisible = false;
+  a->isVisible = true;
+  draw();  // a again: b is now the one drawn longest ago
+  a->isVisible = false;
+  show("c", 2, stage());
+  draw();  // c: three pictures, one too many
+  EXPECT_TRUE(holds("a"));
+  EXPECT_FALSE(holds("b"));
+  EXPECT_TRUE(holds("c"));
+  EXPECT_LE(renderer->pictureBytes(), renderer->pictureBudget());
+
+  // An evicted picture comes back when it is drawn again.
+  b->isVisible = true;
+  draw();
+  EXPECT_EQ(drawnAt(1), colors["b"]);
+  EXPECT_TRUE(holds("b"));
+}
+
+TEST_F(PictureCache, WhatTheCurrentFrameDrawsIsKeptEvenBeyondTheBudget) {
+  const Color palette[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  const char* names[] = {"p", "q", "r", "s"};
+  for (int i = 0; i < 4; ++i) file(names[i], palette[i]);
+  renderer->setPictureBudget(1);  // smaller than any picture
+  for (int i = 0; i < 4; ++i) show(names[i], i, stage());
+  for (int round = 0; round < 2; ++round) {  // loaded, then drawn from what was kept
+    draw();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(holds(names[i])) << names[i];
+      EXPECT_EQ(drawnAt(i), palette[i]) << names[i] << " in round " << round;
+    }
+  }
+  // Once they are off the screen they go, down to the budget.
+  for (const auto& c : stage()->children()) c->isVisible = false;
+  draw();
+  EXPECT_EQ(renderer->cachedPictures(), 0u);
+  EXPECT_EQ(renderer->pictureBytes(), 0u);
+}
+
+TEST_F(PictureCache, ARemovedScreenTakesItsPicturesAlongButNotOnesStillShown) {
+  file("photo1", {200, 0, 0});
+  file("photo2", {0, 200, 0});
+  file("backdrop", {0, 0, 200});
+  auto menu = engine::Group::create();
+  stage()->insert(menu);
+  show("backdrop", 3, menu);
+  auto screen = engine::Group::create();
+  stage()->insert(screen);
+  show("photo1", 0, screen);
+  auto nested = engine::Group::create();
+  screen->insert(nested);
+  show("photo2", 1, nested);
+  show("backdrop", 2, nested);  // the same picture as the menu's
+  draw();
+  ASSERT_EQ(renderer->cachedPictures(), 3u);
+
+  screen->removeSelf();
+  draw();
+  EXPECT_FALSE(holds("photo1"));
+  EXPECT_FALSE(holds("photo2"));
+  EXPECT_TRUE(holds("backdrop"));  // the menu still draws it
+  EXPECT_EQ(drawnAt(3), colors["backdrop"]);
+  EXPECT_EQ(drawnAt(0), (Color{0, 0, 0}));
+
+  // A screen that fades out and removes itself when done, as the launch picture does.
+  auto launch = engine::Group::create();
+  stage()->insert(launch);
+  show("photo1", 0, launch);
+  draw();
+  EXPECT_TRUE(holds("photo1"));
+  engine::tweenTo(launch, {.time = 500, .alpha = 0.0f, .onComplete = [w = std::weak_ptr(launch)] {
+                             if (auto l = w.lock()) l->removeSelf();
+                           }});
+  rt().setRenderer(renderer.get());
+  advance(700);
+  rt().setRenderer(nullptr);
+  EXPECT_FALSE(holds("photo1"));
+  EXPECT_TRUE(holds("backdrop"));
+}
+
+TEST_F(PictureCache, APictureShownAgainInTheFrameItsOldImageLeftIsKept) {
+  file("word", {10, 120, 30});
+  auto old = show("word", 0, stage());
+  draw();
+  old->removeSelf();
+  show("word", 1, stage());  // the next screen shows the same picture
+  draw();
+  EXPECT_TRUE(holds("word"));
+  EXPECT_EQ(drawnAt(1), colors["word"]);
+}
+
+}  // namespace
