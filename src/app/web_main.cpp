@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "app/desktop_input.h"
-#include "app/drawn_alerts.h"
 #include "app/event_thread.h"
 #include "app/picture_downloads.h"
 #include "app/screen_capture.h"
@@ -31,6 +30,8 @@
 #include "platform/sqlite_box_store.h"
 #include "platform/web_browser.h"
 #include "platform/web_http.h"
+#include "ui/drawn_alerts.h"
+#include "ui/sheet_composers.h"
 
 extern "C" void glimora_audio_helpers();  // web/library.js
 
@@ -56,9 +57,10 @@ struct Page {
   std::unique_ptr<platform::BoxStore> boxes;
   std::unique_ptr<platform::WebHttp> http;
   std::unique_ptr<app::PictureDownloads> pictures;
-  std::unique_ptr<app::DrawnAlerts> alerts;
+  std::unique_ptr<glimora::DrawnAlerts> alerts;
   std::unique_ptr<platform::browser::WebUrls> urls;
-  std::unique_ptr<platform::browser::WebComposers> composers;
+  std::unique_ptr<platform::browser::WebHandoff> handoff;
+  std::unique_ptr<glimora::SheetComposers> composers;
   std::unique_ptr<app::RendererCapture> capture;
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
@@ -183,9 +185,11 @@ void makeServices() {
   p.boxes = std::make_unique<platform::PersistedBoxStore>(
       std::make_unique<platform::SqliteBoxStore>(std::filesystem::path(kDocuments) / "boxes.sqlite"),
       persist);
-  p.alerts = std::make_unique<app::DrawnAlerts>();
+  p.alerts = std::make_unique<glimora::DrawnAlerts>();
   p.urls = std::make_unique<platform::browser::WebUrls>();
-  p.composers = std::make_unique<platform::browser::WebComposers>(app::engineThread());
+  // Shares show the game's own sheet first; its send button hands the message to the page.
+  p.handoff = std::make_unique<platform::browser::WebHandoff>();
+  p.composers = std::make_unique<glimora::SheetComposers>(*p.handoff);
   p.capture = std::make_unique<app::RendererCapture>(p.renderer.get());
   p.audio = std::make_unique<platform::SdlAudio>(app::engineThread(), resources);
   platform::DeviceOptions d;

@@ -117,15 +117,12 @@ void console(int level, const std::string& text) {
   js_console(level, text.c_str());
 }
 
-bool WebComposers::twitter(TweetDraft draft, ComposerDone done) {
-  const bool opened = openInNewTab(tweetIntentUrl(draft));
-  if (done) thread_.post([done = std::move(done), opened] { done(opened ? "sent" : "cancelled"); });
-  return true;
+bool WebHandoff::tweet(const TweetDraft& d) {
+  return openInNewTab(tweetIntentUrl(d));
 }
 
-bool WebComposers::email(MailDraft draft, ComposerDone done) {
-  js_open_mail(mailtoUrl(draft).c_str());
-  if (done) thread_.post([done = std::move(done)] { done("sent"); });
+bool WebHandoff::email(const MailDraft& d) {
+  js_open_mail(mailtoUrl(d).c_str());
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop_handoff.h"
 #include "platform/services.h"
 #include "platform/sharing.h"
 
@@ -36,19 +37,15 @@ class WebUrls : public Urls {
   bool open(std::string_view url) override { return openInNewTab(url); }
 };
 
-// The composers a page can reach: Twitter's web intent in a new tab, and the reader's mail
-// program through a mailto: address (the text only: an address cannot carry a picture). A
-// browser has no text-message composer of its own. Once handed over the message counts as sent:
-// the page never learns what happened to it.
-class WebComposers : public Composers {
+// How a page hands a composed message on: Twitter's web intent in a new tab, and the reader's
+// mail program through a mailto: address (the text only: an address cannot carry a picture). A
+// browser has no text-message composer of its own.
+class WebHandoff : public SystemHandoff {
  public:
-  explicit WebComposers(EventThread thread) : thread_(std::move(thread)) {}
-  bool twitter(TweetDraft draft, ComposerDone done) override;
-  bool sms(SmsDraft, ComposerDone) override { return false; }
-  bool email(MailDraft draft, ComposerDone done) override;
-
- private:
-  EventThread thread_;
+  bool available(std::string_view kind) override { return kind == "twitter" || kind == "email"; }
+  bool tweet(const TweetDraft& d) override;
+  bool sms(const SmsDraft&) override { return false; }
+  bool email(const MailDraft& d) override;
 };
 
 }  // namespace platform::browser

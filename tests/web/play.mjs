@@ -159,10 +159,28 @@ async function main() {
     await waitFor('the main menu on level 2', o => numberAfter(o, 'menu_level') === '2');
     await page.waitForTimeout(1000);
     await shot(5, 'reloaded');
+
+    // The rate button opens the store's page in a new tab (its address does not resolve here).
+    const elsewhere = context.waitForEvent('request', { predicate: r => r.isNavigationRequest() && !r.url().startsWith(url), timeout: 5000 });
+    const [tab] = await Promise.all([context.waitForEvent('page', { timeout: 5000 }), tapOn('main_btn_rate')]);
+    figures.rateTab = (await elsewhere).url();
+    if (!figures.rateTab.startsWith('https://')) fail(`the rate button opened ${figures.rateTab}`);
+    await tab.close();
+
     await tapOn('main_btn_play');
     await waitFor('level 2', o => hasName('question')(o) && numberAfter(o, 'levelNumber') === '2');
     await page.waitForTimeout(1200);
     await shot(6, 'level2');
+
+    // The first zoom asks first, in an alert the game draws itself (the frame loop goes on).
+    await tapOn('zoom');
+    await waitFor('the drawn alert', hasName('alert'), 5000);
+    await page.waitForTimeout(300);
+    await shot(7, 'alert');
+    await tapOn('alert_button1');
+    await waitFor('the alert to close', o => !hasName('alert')(o), 5000);
+    await page.waitForTimeout(1200);
+    await shot(8, 'zoomed');
 
     // A hidden page is a game in the background, and showing it again brings the game back.
     const setHidden = hidden => page.evaluate(h => {
@@ -175,6 +193,19 @@ async function main() {
     await setHidden(false);
     await page.waitForTimeout(300);
     if (await page.evaluate(() => Module._glimora_suspended())) fail('showing the page did not resume the game');
+
+    // A reader whose browser asks for German gets the German menu.
+    const german = await browser.newContext({ viewport: { width: 480, height: 800 }, locale: 'de-DE' });
+    const dePage = await german.newPage();
+    dePage.on('pageerror', e => problems.push(`page error (German): ${e.message}`));
+    await dePage.goto(url);
+    await dePage.waitForFunction(() => window.Module && Module.glimoraFirstFrameAt, null, { timeout: 30000 });
+    await dePage.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._glimora_dump())).objects
+        .some(o => o.kind === 'text' && o.text === 'SPIELEN'), null, { timeout: 10000 })
+      .catch(() => fail('a German browser did not get the German menu'));
+    await dePage.waitForTimeout(1000);
+    await dePage.screenshot({ path: path.join(site, 'web-9-german.png') });
+    await german.close();
 
     const level = bytes.pictures.filter(p => /\/[a-z]+[123]\.jpg$/.test(p.url));
     figures.pictureBytesPerLevel = Math.round(level.reduce((a, p) => a + p.size, 0) / Math.max(1, level.length / 3));
