@@ -23,6 +23,10 @@ struct ListCase {
   std::vector<std::vector<std::string>> levels;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PictureList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(PictureList, KeepsTheLevelsAndLeavesOutBadEntries) {

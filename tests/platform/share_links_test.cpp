@@ -16,6 +16,10 @@ struct TweetCase {
   const char* url;
 };
 
+void PrintTo(const TweetCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TweetIntent : public ::testing::TestWithParam<TweetCase> {};
 
 TEST_P(TweetIntent, CarriesTheMessageAndTheLink) {
@@ -44,6 +48,10 @@ struct HtmlCase {
   const char* html;
   const char* text;
 };
+
+void PrintTo(const HtmlCase& c, std::ostream* os) {
+  *os << c.html;
+}
 
 class HtmlText : public ::testing::TestWithParam<HtmlCase> {};
 

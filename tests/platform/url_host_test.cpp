@@ -10,6 +10,10 @@ struct HostCase {
   bool never;
 };
 
+void PrintTo(const HostCase& c, std::ostream* os) {
+  *os << c.url;
+}
+
 class UrlHost : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(UrlHost, FindsTheHostAndTheReservedDomain) {
