@@ -42,7 +42,14 @@ std::string plainTextOfHtml(std::string_view html) {
   for (std::sregex_iterator it(s.cbegin(), s.cend(), link), end; it != end; ++it) {
     linked.append(from, (*it)[0].first);
     const std::string address = (*it)[1], label = (*it)[2];
-    linked += label == address || label.empty() ? address : label + " (" + address + ")";
+    if (label == address || label.empty()) {
+      linked += address;
+    } else {
+      linked += label;
+      linked += " (";
+      linked += address;
+      linked += ')';
+    }
     from = (*it)[0].second;
   }
   linked.append(from, s.cend());
