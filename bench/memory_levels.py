@@ -6,6 +6,9 @@ interactive script mode and prints the resident memory (RSS) of the process at t
 and after the levels asked for. Needs an X display: run it under xvfb-run, e.g.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory_levels.py build/glimora 1 10 50
+
+With SHOTS=DIR it also saves the window (margins included) on the last question and back at
+the main menu, to look at what was drawn after pictures were let go.
 """
 import json
 import os
@@ -61,9 +64,13 @@ def main():
                 rows.append((f"after level {level}", rss_mb(proc.pid)))
             run("tap 160 478")
             run("wait 600")
-        shot = os.environ.get("SHOT")
-        if shot:
-            run("shot " + shot)
+        # SHOTS=DIR: the window as the player sees it, on the last question and back at the menu.
+        shots = os.environ.get("SHOTS")
+        if shots:
+            run(f"screen {shots}/question.png")
+            run("key Escape")
+            run("wait 600")
+            run(f"screen {shots}/menu.png")
         run("quit")
         proc.wait(timeout=30)
     for name, mb in rows:

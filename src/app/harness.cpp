@@ -187,6 +187,10 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
   auto* epochOpt =
       cli.add_option("--epoch", epoch, "System clock at start (seconds since 1970), headless runs");
   cli.add_option("--window", window, "Window size in pixels, WxH");
+  // The game reads it from the raw command line itself, as the notification it was opened from.
+  std::string notification;
+  cli.add_option("--notification", notification,
+                 "Start as if opened from a push notification with this payload (JSON)");
   cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
   cli.add_flag("--exit-after-first-frame", o.exitAfterFirstFrame,
                "Quit once the first frame is shown (benchmarks)");

@@ -20,12 +20,12 @@ struct LaunchOptions {
   std::string deviceModel;  // "" = the platform's default
   std::string locale;       // "" = the system's
   bool simulator = false;
-  std::optional<double> epoch;        // seconds; the system clock's start in headless runs
-  int windowW = 0, windowH = 0;       // 0 = automatic
-  std::vector<std::string> args;      // the raw command line
-  bool demo = false;                  // show the engine demo even when the game is linked in
-  bool exitAfterFirstFrame = false;   // start-up measurements: quit once the first frame is shown
-  std::vector<std::string> dev;       // a developer command and its arguments (test builds), headless
+  std::optional<double> epoch;       // seconds; the system clock's start in headless runs
+  int windowW = 0, windowH = 0;      // 0 = automatic
+  std::vector<std::string> args;     // the raw command line
+  bool demo = false;                 // show the engine demo even when the game is linked in
+  bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
+  std::vector<std::string> dev;      // a developer command and its arguments (test builds), headless
 };
 
 // Parses the command line; nullopt (after printing help or the error) when the program should

@@ -2,7 +2,8 @@
 //   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
 //   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
 //   dump - | quit
-// and whatever `more` adds (the services' commands: alert, composer, service, share).
+// and whatever `more` adds (the services' commands: alert, composer, service, share, push,
+// push-token).
 // `#` starts a comment. Coordinates are content units (320 x 568).
 #pragma once
 

@@ -40,6 +40,7 @@ struct AppServices::Impl {
   std::unique_ptr<platform::RecordingComposers> composers;
   std::unique_ptr<platform::RecordingFacebook> facebook;
   std::unique_ptr<platform::RecordingRating> rating;
+  std::unique_ptr<platform::RecordingPush> push;
   std::unique_ptr<platform::DesktopHandoff> handoff;
   std::unique_ptr<glimora::SheetComposers> sheets;
   std::unique_ptr<glimora::FacebookLoginPanel> loginPanel;
@@ -87,6 +88,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   }
   // Alerts are drawn by the game in both modes, so a script can see and answer them too.
   s.alerts = std::make_unique<glimora::DrawnAlerts>();
+  // The desktop has no system notification service: notifications come from a script or from the
+  // launch argument `--notification`.
+  s.push = std::make_unique<platform::RecordingPush>();
   s.capture = std::make_unique<RendererCapture>(renderer);
   platform::DeviceOptions d;
   d.platform = opts.platform;
@@ -121,6 +125,7 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
   else
     sv.facebook = s.graph.get();
   sv.rating = s.rating.get();
+  sv.push = s.push.get();
 }
 
 AppServices::~AppServices() {
@@ -203,6 +208,17 @@ std::optional<ScriptRunner::Result> AppServices::scriptCommand(const std::vector
     } else {
       return scriptError("unknown service '" + name + "' (twitter, sms, email, facebook, rating, browser)");
     }
+    return ScriptRunner::Result{};
+  }
+  if (cmd == "push" || cmd == "push-token") {
+    // The rest of the line as it stands: a notification's payload (JSON) or a device token.
+    const std::string rest = restOf(line, 1);
+    if (rest.empty()) return scriptError(cmd + " needs " + (cmd == "push" ? "a payload" : "a token"));
+    platform::PushEvent e;
+    e.type = cmd == "push" ? platform::PushEvent::Type::Notification : platform::PushEvent::Type::Registration;
+    (cmd == "push" ? e.payload : e.token) = rest;
+    if (!s.push->deliver(e)) return scriptError("nothing listens to notifications");
+    engine::runtime().advance(1000.0 / 60);
     return ScriptRunner::Result{};
   }
   if (cmd == "share") {

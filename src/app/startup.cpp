@@ -65,13 +65,13 @@ void launchFade() {
 void startGame() {
   resetRunState();  // a run starts from nothing, whatever came before
   auto* device = platform::services().device;
-  // 1-2: launch arguments, status bar, idle timer.
+  // The device first: launch arguments, the status bar hidden, the screen kept awake.
   launchArgs = device ? device->launchArgs() : std::vector<std::string>{};
   if (device) {
     device->setStatusBarHidden(true);
     device->setIdleTimer(false);
   }
-  // 3: background and layers.
+  // The background picture, then the three layers from the bottom: screens, pop-ups, top bar.
   if (auto bgr = engine::Image::create("images/bgr.png", sw, sh)) {
     bgr->name = "background";
     bgr->fillsMargins = true;  // continues beside the content in a window of another shape
@@ -85,11 +85,11 @@ void startGame() {
   pg->name = "pg";
   tg = newLayer();
   tg->name = "tg";
-  // 4: screen metrics (constants), device flags, preferences, texts.
+  // Device flags (the screen metrics are constants), the preference file, the texts.
   setDeviceFlags();
   units::openPreferences();
   units::loadTexts();
-  // 5: options, rules, analytics, the other units.
+  // Options and rules, sound mixing and analytics, then every other unit in its order.
   setupOptions();
   if (auto* audio = platform::services().audio) audio->setAmbientMixing(true);
   if (auto* analytics = platform::services().analytics) analytics->start(options().analyticsID);
@@ -108,10 +108,11 @@ void startGame() {
   units::displayPromo();
   units::showPromoAlert();
   engine::performWithDelay(400, [] { units::offerRating(7); });
-  // 6-8: hint counters are copied by the progress store; the catalogue and the bonus levels.
+  // The word catalogue and its bonus levels (the progress store has already copied the hint
+  // counters into the options).
   loadCatalogue();
   setupLevels();
-  // 9-12.
+  // The main menu, the start sound, the system events, and the launch picture fading out.
   main();
   if (!(device && device->isSimulator())) units::playStartSound();
   if (device) {

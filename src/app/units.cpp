@@ -6,6 +6,8 @@
 #include "game/hints.h"
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
+#include "promo/t_alertpromo.h"
+#include "promo/t_push.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
@@ -37,9 +39,13 @@ void loadCarousel() {
 void loadLanguagePicker() {}
 void loadRating() {}
 void loadPromo() {}
-void loadAlertPromo() {}
+void loadAlertPromo() {
+  promo::loadAlertPromo();
+}
 void loadSharing() {}
-void loadPush() {}
+void loadPush() {
+  promo::loadPush();
+}
 void loadProgressStore() {
   loadDb(options().testDb);
   // A change that cannot be saved (read-only or full disk, a store held by another program) is
@@ -53,8 +59,8 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds run their common flow; the picture and the alert consumers register with the
-// feeds module when their units arrive.
+// The promotion feeds run their common flow; the alert consumer is registered by its unit at start-up
+// (the picture's consumer is not there yet, so its flow runs with none).
 void displayPromo() {
   promo::displayPromo();
 }
@@ -73,6 +79,8 @@ void unloadAll() {
   resetRatingPrompt();
   promo::unloadCarousel();
   promo::unloadMoreApps();
+  promo::unloadPush();
+  promo::resetAlertPromo();
   promo::resetFeeds();
   resetDb();
   resetTexts();

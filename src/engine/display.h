@@ -65,7 +65,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float rotation = 0;  // degrees, clockwise
   float alpha = 1;     // 0..1
   bool isVisible = true;
-  bool isHitTestable = false;            // true: takes touches even while fully transparent
+  bool isHitTestable = false;  // true: takes touches even while fully transparent
+  // When the content is letterboxed in a window: a picture (the backdrop, covering the content)
+  // continues into the margins as mirrored copies; a plain rectangle (a dimming plate) reaches
+  // out to the window's edge wherever it touches the content's edge. Drawing only: touches in
+  // the margins still go nowhere.
+  bool fillsMargins = false;
   float anchorX = 0.5f, anchorY = 0.5f;  // 0..1 of the local size; groups ignore it
 
   void setReferencePoint(RefPoint p);
@@ -164,10 +169,6 @@ class Image : public DisplayObject {
   float height() const override { return h_; }
   const std::string& path() const { return path_; }
   const std::string& resolvedPath() const { return resolved_; }
-
-  // The backdrop: when the content is letterboxed in a window, mirrored copies of this picture
-  // fill the margins beside it (it should cover the content area exactly).
-  bool fillsMargins = false;
 
  private:
   void markRemoved() override;

@@ -348,9 +348,11 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
     case Kind::Text:
       drawText(static_cast<const Text&>(o), f.m, alpha);
       break;
-    case Kind::Rect:
-      drawRect(static_cast<const Rect&>(o), f.m, alpha);
+    case Kind::Rect: {
+      const auto& r = static_cast<const Rect&>(o);
+      if (!r.fillsMargins || !drawRectIntoMargins(r, f.m, alpha)) drawRect(r, f.m, alpha);
       break;
+    }
   }
 }
 
@@ -451,6 +453,37 @@ void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
     SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
   SDL_RenderSetClipRect(renderer_, restore);
+}
+
+bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alpha) {
+  // Plain fills only, and only where there are margins.
+  if (r.cornerRadius() > 0 || r.strokeWidth > 0 || !axisAligned(m)) return false;
+  if (viewport_.w >= static_cast<float>(outW_) && viewport_.h >= static_cast<float>(outH_)) return false;
+  float x0, y0, x1, y1;
+  m.apply(0, 0, x0, y0);
+  m.apply(r.width(), r.height(), x1, y1);
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  // Each side that lies on the content's edge goes on to the window's edge.
+  constexpr float kNear = 1.0f;
+  if (x0 <= viewport_.x + kNear) x0 = 0;
+  if (y0 <= viewport_.y + kNear) y0 = 0;
+  if (x1 >= viewport_.x + viewport_.w - kNear) x1 = static_cast<float>(outW_);
+  if (y1 >= viewport_.y + viewport_.h - kNear) y1 = static_cast<float>(outH_);
+  const SDL_Color fill = colorOf(r.fillColor(), alpha * static_cast<float>(r.fillAlpha) / 255.0f);
+  if (fill.a == 0) return true;
+  SDL_Rect* restore = nullptr;
+  SDL_Rect clip;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+    restore = &clip;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+  const SDL_FRect rc{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRectF(renderer_, &rc);
+  SDL_RenderSetClipRect(renderer_, restore);
+  return true;
 }
 
 void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {

@@ -98,6 +98,8 @@ class SdlRenderer : public Renderer {
   const Picture& picture(const std::string& path);
   void drawImage(const Image& img, const detail::Affine& m, float alpha);
   void drawMargins(const Image& img, const detail::Affine& m, float alpha);
+  // Draws a plain rectangle stretched into the margins; false when it is not one to stretch.
+  bool drawRectIntoMargins(const Rect& r, const detail::Affine& m, float alpha);
   void drawText(const Text& txt, const detail::Affine& m, float alpha);
   void drawRect(const Rect& r, const detail::Affine& m, float alpha);
   SDL_Texture* cached(const std::string& key, int& w, int& h);

@@ -232,7 +232,7 @@ void Runtime::frame(double nowMs) {
   s.now = std::max(s.now, nowMs);
   bool happened = false;
 
-  // 1. input events
+  // First the input events,
   std::vector<std::variant<RawTouch, KeyEvent>> input;
   {
     std::lock_guard lock(s.mu);
@@ -246,7 +246,7 @@ void Runtime::frame(double nowMs) {
     happened = true;
   }
 
-  // 2. posted completions (network); work posted meanwhile waits for the next frame
+  // then the posted completions (network); work posted meanwhile waits for the next frame,
   std::vector<std::function<void()>> posted;
   {
     std::lock_guard lock(s.mu);
@@ -257,11 +257,11 @@ void Runtime::frame(double nowMs) {
     happened = true;
   }
 
-  // 3. delayed calls and named timers, 4. tweens
+  // then the delayed calls and named timers, then the tweens,
   happened |= detail::tickTimers(s.now);
   happened |= detail::tickTweens(s.now);
 
-  // 5. draw, only when something changed
+  // and last the drawing, only when something changed.
   if (happened || s.dirty) {
     s.dirty = false;
     if (s.renderer) s.renderer->draw(*s.stage);

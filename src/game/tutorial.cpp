@@ -122,6 +122,7 @@ std::shared_ptr<Tutorial> createTutorial() {
   dim->setReferencePoint(engine::RefPoint::TopLeft);
   dim->setFillColor({0, 0, 0});
   dim->fillAlpha = 140;
+  dim->fillsMargins = true;
   dim->x = 0;
   dim->y = kUndimmedTop;
   dim->addTouchListener([weak](const engine::TouchEvent& e) {

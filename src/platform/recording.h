@@ -93,6 +93,24 @@ class RecordingAlerts : public Alerts {
   std::vector<std::function<void(int)>> callbacks_;
 };
 
+// Notifications come from the test (or a scenario script, or the desktop's `--notification`).
+class RecordingPush : public PushNotifications {
+ public:
+  void setListener(std::function<void(const PushEvent&)> listener) override { listener_ = std::move(listener); }
+  std::string deviceId() const override { return hwid; }
+  // Hands the event to the listener at once; false when there is none.
+  bool deliver(const PushEvent& e) {
+    if (!listener_) return false;
+    listener_(e);
+    return true;
+  }
+  bool listening() const { return static_cast<bool>(listener_); }
+  std::string hwid = "desktop-0001";
+
+ private:
+  std::function<void(const PushEvent&)> listener_;
+};
+
 class RecordingUrls : public Urls {
  public:
   bool open(std::string_view url) override {

@@ -189,6 +189,27 @@ class Analytics {
 };
 
 // ---------------------------------------------------------------- the set in use
+// ---------------------------------------------------------------- push notifications
+// What the system's notification service delivers: the device token once it registered, and each
+// notification the player receives (or opened) with the service's payload as JSON text, e.g.
+// {"alert":"Hello","custom":{"url":"https://...","coins":5}}. The payload is outside input.
+struct PushEvent {
+  enum class Type { Registration, Notification, Other };
+  Type type = Type::Other;
+  std::string token{};    // Registration
+  std::string payload{};  // Notification
+};
+
+class PushNotifications {
+ public:
+  virtual ~PushNotifications() = default;
+  // The one listener of the game; a later call replaces it, an empty function removes it. Events
+  // arrive on the event thread.
+  virtual void setListener(std::function<void(const PushEvent&)> listener) = 0;
+  // The identifier the push service knows this device by.
+  virtual std::string deviceId() const = 0;
+};
+
 struct Services {
   Files* files = nullptr;
   BoxStore* boxes = nullptr;
@@ -202,6 +223,7 @@ struct Services {
   Composers* composers = nullptr;  // none: no composer is available
   Facebook* facebook = nullptr;    // none: every login fails
   RatingDialog* rating = nullptr;  // none: the platform has no rating dialog
+  PushNotifications* push = nullptr;  // none: no notifications reach the game
 };
 
 // The services of this run; set once by the application (or a test) before the game starts.

@@ -45,10 +45,7 @@ std::string plainTextOfHtml(std::string_view html) {
     if (label == address || label.empty()) {
       linked += address;
     } else {
-      linked += label;
-      linked += " (";
-      linked += address;
-      linked += ')';
+      linked.append(label).append(" (").append(address).append(")");
     }
     from = (*it)[0].second;
   }

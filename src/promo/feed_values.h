@@ -13,7 +13,7 @@
 namespace glimora::promo {
 
 // Feed bodies (and cache files) above this size are refused unread.
-inline constexpr size_t kMaxFeedBytes = 1024 * 1024;
+inline constexpr size_t kMaxFeedBytes = size_t{1024} * 1024;
 // Deeper nesting is refused before decoding: copying and freeing a decoded value recurses once per
 // level, and a body of a million brackets would overflow the stack. Real feeds nest four deep.
 inline constexpr int kMaxFeedNesting = 64;

@@ -328,7 +328,9 @@ void showPromoAlert() {
 std::optional<json> lookUpPair(const json* pairs) {
   if (!pairs || !pairs->is_object()) return std::nullopt;
   const std::string& id = options().tavorinID;
-  for (const std::string& key : {id + "_full_" + language, id + "_full", id + "_" + language, id}) {
+  const std::string full = id + "_full";
+  for (const std::string& key : {std::string(full).append("_").append(language), full,
+                                 std::string(id).append("_").append(language), id}) {
     auto it = pairs->find(key);
     if (it != pairs->end()) return *it;
   }

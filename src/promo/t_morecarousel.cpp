@@ -190,7 +190,8 @@ void showCarousel() {
   const std::string& id = options().tavorinID;
   const std::string& l = language;
   std::string orderKey = "order";
-  for (const std::string& k : {"order_" + id + "_" + l, "order_" + id, "order_" + l})
+  const std::string byGame = "order_" + id;
+  for (const std::string& k : {std::string(byGame).append("_").append(l), byGame, "order_" + l})
     if (promo::hasArray(*data, k)) {
       orderKey = k;
       break;

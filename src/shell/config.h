@@ -76,6 +76,8 @@ inline constexpr std::string_view feedBaseUrl = "https://feeds.glimora.invalid/"
 // The maker's website: the banner link when a feed names none, and a carousel tile without a link.
 inline constexpr std::string_view bannerFallbackUrl = "https://apps.example.com/";
 inline constexpr std::string_view makerSiteUrl = "https://apps.example.com/";
+// The push service's API (no "/" at the end); a placeholder host until the service is set up.
+inline constexpr std::string_view pushApiBaseUrl = "https://push.glimora.invalid";
 
 // Facebook's Graph API: the host and version every request goes to, and the client token that the
 // desktop's device login sends beside `fbAppId` (a placeholder like the ids above).

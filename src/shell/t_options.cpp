@@ -61,6 +61,7 @@ const Setting kSettings[] = {
     {"feedBaseUrl", &Options::feedBaseUrl},
     {"bannerFallbackUrl", &Options::bannerFallbackUrl},
     {"makerSiteUrl", &Options::makerSiteUrl},
+    {"pushApiBaseUrl", &Options::pushApiBaseUrl},
     {"graphHost", &Options::graphHost},
     {"graphVersion", &Options::graphVersion, Kind::Token},
     {"fbClientToken", &Options::fbClientToken, Kind::Token, true},
@@ -184,6 +185,7 @@ void setLinks(Options& o) {
   o.feedBaseUrl = config::feedBaseUrl;
   o.bannerFallbackUrl = config::bannerFallbackUrl;
   o.makerSiteUrl = config::makerSiteUrl;
+  o.pushApiBaseUrl = config::pushApiBaseUrl;
   o.graphHost = config::graphHost;
   o.graphVersion = config::graphVersion;
   o.fbClientToken = config::fbClientToken;

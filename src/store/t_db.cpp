@@ -277,7 +277,7 @@ void Db::initializeDb() {
     return it == options().hintStartValues.end() ? fallback : it->second;
   };
   // Start values only where the box says for sure that nothing is stored.
-  auto startWith = [this](std::string_view key, std::string value) {
+  auto startWith = [this](std::string_view key, const std::string& value) {
     const Stored stored = read(key);
     if (stored.known && !stored.value && box_->storeIfAbsent(key, value)) known_.erase(std::string(key));
   };

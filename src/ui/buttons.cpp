@@ -113,6 +113,7 @@ std::shared_ptr<engine::Rect> createTouchCancelPlate() {
   plate->y = 0;
   plate->alpha = 0;
   plate->isHitTestable = true;
+  plate->fillsMargins = true;  // a dimming plate dims the window's margins too
   plate->addTouchListener([](const engine::TouchEvent&) { return true; });
   return plate;
 }

@@ -105,6 +105,7 @@ class DesktopPlay : public glimora::testing::GameFixture {
     return s;
   }
   void playIn(const std::string& language, int level) {
+    useRealCatalogue();  // the shipped Swedish and French words
     start();
     glimora::lang.set(language);
     glimora::db().updateScore("arcade", level, true);

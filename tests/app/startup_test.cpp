@@ -100,6 +100,7 @@ TEST_F(StartupTest, StartSoundPlaysAfter100msExceptInTheSimulator) {
 }
 
 TEST_F(StartupTest, RulesCountersAndCatalogueAreReadyAfterStart) {
+  useRealCatalogue();  // the level table of the shipped words
   startGame();
   const Options& o = options();
   EXPECT_EQ(o.bombsAmount, 2);

@@ -28,6 +28,10 @@ const std::vector<Curve> kCurves = {
     {Easing::OutElastic, "outElastic", 0.9116, 1.0156},
 };
 
+void PrintTo(const Curve& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EasingCurve : public ::testing::TestWithParam<Curve> {};
 
 TEST_P(EasingCurve, StartsAtZeroAndLandsExactlyOnOne) {

@@ -214,6 +214,17 @@ TEST_F(Rendering, ALetterboxedWindowContinuesTheBackdropMirroredAndShowsNothingE
   for (const auto& c : cases) EXPECT_EQ(window->pixelAt(c.x, 200), c.want) << c.where;
   EXPECT_EQ(window->pixelAt(400, 200), kRed) << "nothing of the sliding screen in the margin";
 
+  // A dimming plate over the content below its top 100 units dims the margins beside it too,
+  // but not above its own top.
+  auto dim = rect(0, 100, 320, 468, kBlack);
+  dim->fillsMargins = true;
+  dim->alpha = 0.5f;
+  window->drawStage(*stage());
+  EXPECT_NEAR(window->pixelAt(400, 600).r, 128, 2) << "the margin beside the plate is dimmed";
+  EXPECT_NEAR(window->pixelAt(1250, 600).r, 128, 2);
+  EXPECT_EQ(window->pixelAt(400, 50), kRed) << "above the plate the margin stays as it was";
+  dim->removeSelf();
+
   backdrop->fillsMargins = false;
   window->drawStage(*stage());
   EXPECT_EQ(window->pixelAt(400, 200), kBlack);

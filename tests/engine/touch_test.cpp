@@ -83,6 +83,10 @@ struct Visibility {
   bool takesTouch;
 };
 
+void PrintTo(const Visibility& v, std::ostream* os) {
+  *os << v.name;
+}
+
 class TouchVisibility : public Touches, public ::testing::WithParamInterface<Visibility> {};
 
 TEST_P(TouchVisibility, DecidesWhetherTheCoverSwallowsTheTouch) {

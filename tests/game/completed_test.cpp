@@ -14,6 +14,7 @@ class CompletedTest : public GameFixture {
 };
 
 TEST_F(CompletedTest, SolvingTheLastWordLeadsHere) {
+  useRealCatalogue();  // word 299 is the last one shipped
   start();
   db().updateScore("arcade", 299, true);
   db().updateCompletedScore("arcade", 299, true);

@@ -13,6 +13,7 @@ class HintRefreshTest : public GameFixture {
 };
 
 TEST_F(HintRefreshTest, LevelBonusShowsOnTheRevealLabelUnderTheWinOverlay) {
+  useRealCatalogue();  // the level bonus comes every ten words, more than the fixture holds
   start();
   db().updateScore("arcade", 10, true);
   db().updateCompletedScore("arcade", 10, true);

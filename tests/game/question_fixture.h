@@ -16,14 +16,17 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
+#include "support/input.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora {
 
-class QuestionFixture : public ServicesFixture {
+class QuestionFixture : public ServicesFixture, public testing::Input {
  protected:
-  static constexpr double kFrame = 1000.0 / 60;
+  // The question tests' own names for the shared input helpers.
+  static constexpr double kFrame = kFrameMs;
+  void tapAt(float x, float y) { tap(x, y); }
 
   void SetUp() override {
     ServicesFixture::SetUp();
@@ -68,23 +71,6 @@ class QuestionFixture : public ServicesFixture {
     mg->insert(q);
     frame();
     return q;
-  }
-
-  void advance(double ms) { engine::runtime().advance(ms); }
-  void frame() { engine::runtime().advance(0); }
-  void tapAt(float x, float y) {
-    engine::runtime().queueTouch({engine::TouchPhase::Began, x, y, 1});
-    advance(kFrame);
-    engine::runtime().queueTouch({engine::TouchPhase::Ended, x, y, 1});
-    advance(kFrame);
-  }
-  void tap(const engine::DisplayObject& obj) {
-    auto b = obj.worldBounds();
-    tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
-  void key(const std::string& name, const std::string& text = "") {
-    engine::runtime().queueKey({name, text});
-    advance(kFrame);
   }
 
   // The first keyboard tile in layout order with this character that is still on the keyboard.

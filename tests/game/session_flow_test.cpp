@@ -8,6 +8,7 @@ namespace {
 class SessionFlowTest : public GameFixture {};
 
 TEST_F(SessionFlowTest, OpensOnTheScreenOfTheStoredScore) {
+  useRealCatalogue();  // stored scores up to the last of the 299 shipped words
   struct Case {
     std::optional<int> stored;
     bool completed;
@@ -113,6 +114,7 @@ TEST_F(SessionFlowTest, ALeavingSessionShowsNoNextWordUnderTheMenu) {
 }
 
 TEST_F(SessionFlowTest, EachLanguageResumesAtItsOwnScore) {
+  useRealCatalogue();  // resumes at word 12, past the fixture's words
   start();
   db().updateScore("arcade", 12);
   lang.set("de");

@@ -8,6 +8,7 @@ class WinBonusTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
+    useRealCatalogue();  // the bonus rows run through all the shipped words
     start();
     db().showPurchasePopup = [this](const std::string&, int) { ++popups; };
   }

@@ -265,6 +265,11 @@ struct RestartCase {
   bool moreAppsFetches, carouselFetches;
 };
 
+void PrintTo(const RestartCase& c, std::ostream* os) {
+  *os << c.after << " s later: more apps " << (c.moreAppsFetches ? "fetches" : "waits") << ", carousel "
+      << (c.carouselFetches ? "fetches" : "waits");
+}
+
 class RestartGate : public FeedFlowTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(RestartGate, ShowsTheCacheWithoutFetchingWithinTheInterval) {

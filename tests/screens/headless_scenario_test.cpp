@@ -158,5 +158,23 @@ TEST_F(HeadlessScenarioTest, SwitchesToSwedishInTheSettingsAndPlaysTheStoredSwed
   language = before;
 }
 
+TEST_F(HeadlessScenarioTest, ANotificationWithALinkAndCoinsRaisesTheRevealsThreeSecondsAfterOk) {
+  ASSERT_EQ(runScript("push.txt"), 0);
+  auto reveals = [&](const std::string& dump) {
+    const nlohmann::json d = dumped(dump);
+    for (const auto& o : d["objects"])
+      if (o.value("name", "") == "hintLabelText" && o.contains("text") && o["text"].is_string()) {
+        const std::string t = o["text"];
+        if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) return t;
+      }
+    return std::string("none");  // the first counter is the reveals', the bombs' follows
+  };
+  EXPECT_TRUE(shows("push_alert.json", "Five free hints for you!"));
+  const std::string before = reveals("push_before.json");
+  EXPECT_EQ(reveals("push_2900ms.json"), before);
+  EXPECT_EQ(reveals("push_3100ms.json"), std::to_string(std::stoi(before) + 5));
+  EXPECT_GT(fs::file_size(out / "push_alert.png"), 1000u);
+}
+
 }  // namespace
 }  // namespace glimora::testing

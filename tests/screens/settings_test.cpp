@@ -120,6 +120,9 @@ TEST_F(SettingsTest, StoredSwitchIsReadOnEveryOpening) {
 }
 
 TEST_F(SettingsTest, ConfirmedRestartGoesBackToWordOneAndKeepsTheCompletedScore) {
+  // The shipped first words: the fixture's long second word keeps every sound channel busy when
+  // the restart's sound wants one.
+  useRealCatalogue();
   start();
   play();
   skipTutorial();

@@ -16,6 +16,11 @@ class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rules_.emplace();
+    freshStore();
+  }
+  void TearDown() override { rules_.reset(); }
+  // A new store on an empty box under the same rules, with its events recorded.
+  void freshStore() {
     box = std::make_shared<testing::MemoryBox>();
     store = std::make_unique<Db>(box);
     store->track = [this](const std::string& name, const std::string& category) {
@@ -23,7 +28,6 @@ class DbTest : public ::testing::Test {
     };
     store->initializeDb();
   }
-  void TearDown() override { rules_.reset(); }
   std::string id(std::string_view name) { return std::string(*dbsettings::find(dbsettings::dbid, name)); }
 
   std::optional<testing::StoreRules> rules_;
@@ -67,7 +71,7 @@ TEST_F(DbTest, HintCountersMirrorRefreshAndShowThePopUpOnGains) {
       {false, -1, false, 2, ""}, {false, 4, false, 7, "reveal 4"}, {false, 0, false, 3, ""},
   };
   for (const auto& c : cases) {
-    SetUp();
+    freshStore();
     std::string popup;
     int refreshed = 0;
     store->showPurchasePopup = [&](const std::string& kind, int amount) {

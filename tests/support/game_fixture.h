@@ -1,5 +1,6 @@
-// Plays the real game like a person: a fresh install (empty documents folder) with the real word
-// catalogue and texts, under the virtual clock. Touches land at world positions of named objects.
+// Plays the real game like a person: a fresh install (empty documents folder) with the real texts
+// and the fixture word catalogue (tests/fixtures/catalogue; the real one on request), under the
+// virtual clock. Touches land at world positions of named objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,43 +25,34 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
+#include "support/catalogue_files.h"
+#include "support/input.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora::testing {
 
-class GameFixture : public ServicesFixture {
+class GameFixture : public ServicesFixture, public Input {
  protected:
-  static constexpr double kFrameMs = 1000.0 / 60.0;
+  // Plays on the fixture catalogue unless the test calls useRealCatalogue() before start().
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    catalogueFiles_ = std::make_unique<FixtureCatalogueFiles>(*files);
+    platform::services().files = catalogueFiles_.get();
+  }
+  // For tests that need the shipped words (their count, a given language's words).
+  void useRealCatalogue() { catalogueFiles_->enabled = false; }
 
   void TearDown() override {
     shutDown();
     ServicesFixture::TearDown();
+    catalogueFiles_.reset();
   }
 
   // Starts the game and waits until the launch picture has faded.
   void start() {
     startGame();
     advance(700);
-  }
-
-  void advance(double ms) { engine::runtime().advance(ms); }
-  void touch(engine::TouchPhase phase, float x, float y) {
-    engine::runtime().queueTouch({phase, x, y, 1});
-    advance(kFrameMs);
-  }
-  void tap(float x, float y) {
-    touch(engine::TouchPhase::Began, x, y);
-    touch(engine::TouchPhase::Ended, x, y);
-  }
-  void tapOn(const engine::ObjectPtr& obj) {
-    ASSERT_TRUE(obj);
-    const auto b = obj->worldBounds();
-    tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
-  void key(const std::string& name, const std::string& text = "") {
-    engine::runtime().queueKey({name, text});
-    advance(kFrameMs);
   }
 
   std::shared_ptr<MainMenu> menu() { return mg ? std::dynamic_pointer_cast<MainMenu>(mg->main) : nullptr; }
@@ -151,6 +143,9 @@ class GameFixture : public ServicesFixture {
       return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
     }));
   }
+
+ private:
+  std::unique_ptr<FixtureCatalogueFiles> catalogueFiles_;
 };
 
 }  // namespace glimora::testing

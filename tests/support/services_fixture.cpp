@@ -31,7 +31,8 @@ void ServicesFixture::SetUp() {
                           .analytics = &analytics,
                           .composers = &composers,
                           .facebook = &facebook,
-                          .rating = &rating};
+                          .rating = &rating,
+                          .push = &push};
 }
 
 void ServicesFixture::TearDown() {

@@ -43,6 +43,7 @@ class ServicesFixture : public ::testing::Test {
   platform::RecordingComposers composers{app::engineThread()};
   platform::RecordingFacebook facebook{app::engineThread()};
   platform::RecordingRating rating;
+  platform::RecordingPush push;
 
  private:
   platform::Services previous_;

@@ -15,10 +15,11 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/property.h"
+#include "support/input.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
-class UiFixture : public ServicesFixture {
+class UiFixture : public ServicesFixture, public glimora::testing::Input {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
@@ -37,23 +38,6 @@ class UiFixture : public ServicesFixture {
     glimora::resetTexts();
     glimora::resetOptions();
     ServicesFixture::TearDown();
-  }
-
-  void advance(double ms) { engine::runtime().advance(ms); }
-  void touch(engine::TouchPhase phase, float x, float y) {
-    engine::runtime().queueTouch({phase, x, y, 1});
-    advance(1000.0 / 60);
-  }
-  void down(float x, float y) { touch(engine::TouchPhase::Began, x, y); }
-  void up(float x, float y) { touch(engine::TouchPhase::Ended, x, y); }
-  void tap(float x, float y) {
-    down(x, y);
-    up(x, y);
-  }
-  // The centre of an object on screen.
-  static std::pair<float, float> centreOf(const engine::DisplayObject& o) {
-    auto b = o.worldBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
 
   std::string console() const { return console_.str(); }

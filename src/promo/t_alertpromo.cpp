@@ -1,0 +1,235 @@
+#include "promo/t_alertpromo.h"
+
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/services.h"
+#include "promo/feed_values.h"
+#include "promo/feeds.h"
+#include "share/t_rate.h"
+#include "shell/current_language.h"
+#include "shell/globals.h"
+#include "shell/options.h"
+#include "shell/tracking.h"
+
+namespace glimora::promo {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kDebug = "promoalertdebug";
+constexpr const char* kCategory = "alertpromo";
+
+// The repeat-showing state of this run.
+struct RepeatState {
+  std::optional<json> array;  // the feed kept for repeat showings, with `current` added
+  long long frequency = 0;
+  long long currentRound = 0;
+};
+RepeatState& repeat() {
+  static RepeatState s;
+  return s;
+}
+
+// The promotion key the pair lookup names, when it is a text other than "none" and "hide".
+std::optional<std::string> chosenKey(const json& feed) {
+  auto value = lookUpPair(objectAt(feed, "promopairs"));
+  if (!value || !value->is_string()) return std::nullopt;
+  std::string key = value->get<std::string>();
+  if (key == "none" || key == "hide") return std::nullopt;
+  return key;
+}
+
+const json* recordFor(const json& feed, const std::string& key) {
+  const json* promotions = objectAt(feed, "promotions");
+  return promotions ? objectAt(*promotions, key) : nullptr;
+}
+
+bool freeOnly(const json& record) {
+  return textAt(record, "displayfor") == "free";
+}
+
+// A frequency the record carries but that cannot be used is told on the console; the promotion is
+// then shown once, as one without a frequency.
+std::optional<long long> usableFrequency(const json& record) {
+  auto f = alertFrequency(record);
+  if (!f && hasFrequency(record))
+    spdlog::warn("alert promotion: frequency {} is no whole number from 1 to {}; not repeated",
+                 record["frequency"].dump(), kMaxAlertFrequency);
+  return f;
+}
+
+std::optional<json> readKeptFeed() {
+  auto* files = platform::services().files;
+  if (!files) return std::nullopt;
+  auto text = files->readWhole(feedSpec(Feed::AlertPromo).cacheFile, platform::Dir::Documents);
+  if (!text) return std::nullopt;
+  if (text->size() > kMaxFeedBytes || !nestingWithinLimit(*text)) {
+    spdlog::warn("alert promotion: the kept feed is too large or too deep; not used");
+    return std::nullopt;
+  }
+  json parsed = json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    spdlog::warn("alert promotion: the kept feed is not JSON; not used");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// A feed with a new date replaces the old promotion: its kept copy goes too, or the next check
+// would bring the withdrawn promotion back from "pac.cfg".
+void forgetOldFeed() {
+  resetAlertPromo();
+  if (auto* files = platform::services().files) {
+    const auto kept = feedSpec(Feed::AlertPromo).cacheFile;
+    if (files->exists(kept, platform::Dir::Documents) && !files->remove(kept, platform::Dir::Documents))
+      spdlog::warn("alert promotion: cannot remove {}", kept);
+  }
+}
+
+}  // namespace
+
+bool hasFrequency(const json& record) {
+  return record.is_object() && record.contains("frequency");
+}
+
+std::optional<long long> alertFrequency(const json& record) {
+  if (!hasFrequency(record)) return std::nullopt;
+  const json& f = record["frequency"];
+  long long value = 0;
+  if (f.is_number_integer()) {
+    if (f.is_number_unsigned()) {
+      if (f.get<unsigned long long>() > static_cast<unsigned long long>(kMaxAlertFrequency)) return std::nullopt;
+      value = static_cast<long long>(f.get<unsigned long long>());
+    } else {
+      value = f.get<long long>();
+    }
+  } else if (f.is_number_float()) {
+    const double d = f.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < 1 || d > kMaxAlertFrequency) return std::nullopt;
+    value = static_cast<long long>(d);
+  } else if (f.is_string()) {
+    const std::string& s = f.get_ref<const std::string&>();
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc{} || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (value < 1 || value > kMaxAlertFrequency) return std::nullopt;
+  return value;
+}
+
+void resetAlertPromo() {
+  repeat() = RepeatState{};
+}
+
+void loadAlertPromo() {
+  resetAlertPromo();
+  setPromotionConsumer(Feed::AlertPromo, {.repeatShowing = showAlertByFrequency,
+                                          .clearRepeatState = forgetOldFeed,
+                                          .act = actOnAlertFeed});
+}
+
+void actOnAlertFeed(const json& feed, const std::string& body) {
+  auto key = chosenKey(feed);
+  if (!key) {
+    trackEvent("cancel_currentisHide", kDebug);
+    return;
+  }
+  const json* record = recordFor(feed, *key);
+  if (!record) {
+    trackEvent("cancel_noimagespecified", kDebug);
+    return;
+  }
+  if (auto f = usableFrequency(*record)) {
+    RepeatState& s = repeat();
+    s.array = feed;
+    (*s.array)["current"] = *key;
+    s.frequency = *f;
+    s.currentRound = *f;
+    keepPromotionFeed(Feed::AlertPromo, body);
+    trackEvent("frequencyexists", kDebug);
+  }
+  if (freeOnly(*record)) return;
+  prepareAlertPromotion(*record);
+}
+
+void showAlertByFrequency() {
+  RepeatState& s = repeat();
+  if (s.array && s.frequency > 0) {
+    if (s.currentRound % s.frequency == 0) {
+      auto key = textAt(*s.array, "current");
+      const json* record = key ? recordFor(*s.array, *key) : nullptr;
+      if (record && !freeOnly(*record)) prepareAlertPromotion(*record);
+    }
+    ++s.currentRound;
+    return;
+  }
+  auto kept = readKeptFeed();
+  if (!kept) return;
+  auto key = chosenKey(*kept);
+  if (!key) return;
+  const json* record = recordFor(*kept, *key);
+  if (!record) return;
+  auto f = usableFrequency(*record);
+  if (!f) return;
+  (*kept)["current"] = *key;
+  s.array = std::move(*kept);
+  s.frequency = *f;
+  s.currentRound = *f;
+  const json& chosen = *recordFor(*s.array, *key);
+  if (!freeOnly(chosen)) prepareAlertPromotion(chosen);
+  ++s.currentRound;
+}
+
+void prepareAlertPromotion(const json& record) {
+  const std::string l = language;
+  AlertTexts t;
+  t.headline = firstText(record, {"headline_" + l, "headline_en"});
+  t.message = firstText(record, {"textcontent_" + l, "textcontent_en"});
+  t.actionLabel = firstText(record, {"button1_" + l, "button1_en"});
+  t.dismissLabel = firstText(record, {"button2_" + l, "button2_en"});
+  if (isAndroid)
+    t.link = firstText(record, {"androidLink_" + l, "androidLink_en", "androidLink", "link_en"});
+  else
+    t.link = firstText(record, {"link_" + l, "link_en"});
+  showPromotionAlert(t);
+}
+
+void showPromotionAlert(const AlertTexts& texts) {
+  trackEvent("show", kCategory);
+  const std::string link = texts.link.value_or(options().makerSiteUrl + "alertlink");
+  if (link == "revmob") return;  // an advert of an advert network in place of the alert
+  auto* alerts = platform::services().alerts;
+  if (!alerts) {
+    spdlog::warn("alert promotion: no alerts on this platform");
+    return;
+  }
+  alerts->show(texts.headline.value_or("Check it out!"),
+               texts.message.value_or("Check out more cool apps by Tavorin!"),
+               {texts.dismissLabel.value_or("Cancel"), texts.actionLabel.value_or("OK")}, [link](int button) {
+                 if (button != 2) {  // the dismiss button, or closed without a choice
+                   trackEvent("closed", kCategory);
+                   return;
+                 }
+                 if (link == "none") {
+                   trackEvent("noaction", kCategory);
+                 } else if (link == "rate") {
+                   rateTheApp("alertpromo");
+                   trackEvent("rate", kCategory);
+                 } else if (!isOpenableLink(link)) {
+                   // Only web and store addresses are handed to the system.
+                   spdlog::warn("alert promotion: the link is not a web or store address; not opened");
+                   trackEvent("noaction", kCategory);
+                 } else if (auto* urls = platform::services().urls; urls && urls->open(link)) {
+                   trackEvent("link", kCategory);
+                 } else {
+                   spdlog::warn("alert promotion: cannot open the link");
+                 }
+               });
+}
+
+}  // namespace glimora::promo
