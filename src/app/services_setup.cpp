@@ -215,7 +215,8 @@ std::optional<ScriptRunner::Result> AppServices::scriptCommand(const std::vector
     const std::string rest = restOf(line, 1);
     if (rest.empty()) return scriptError(cmd + " needs " + (cmd == "push" ? "a payload" : "a token"));
     platform::PushEvent e;
-    e.type = cmd == "push" ? platform::PushEvent::Type::Notification : platform::PushEvent::Type::Registration;
+    e.type =
+        cmd == "push" ? platform::PushEvent::Type::Notification : platform::PushEvent::Type::Registration;
     (cmd == "push" ? e.payload : e.token) = rest;
     if (!s.push->deliver(e)) return scriptError("nothing listens to notifications");
     engine::runtime().advance(1000.0 / 60);

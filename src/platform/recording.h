@@ -96,7 +96,9 @@ class RecordingAlerts : public Alerts {
 // Notifications come from the test (or a scenario script, or the desktop's `--notification`).
 class RecordingPush : public PushNotifications {
  public:
-  void setListener(std::function<void(const PushEvent&)> listener) override { listener_ = std::move(listener); }
+  void setListener(std::function<void(const PushEvent&)> listener) override {
+    listener_ = std::move(listener);
+  }
   std::string deviceId() const override { return hwid; }
   // Hands the event to the listener at once; false when there is none.
   bool deliver(const PushEvent& e) {

@@ -220,9 +220,9 @@ struct Services {
   Audio* audio = nullptr;
   Device* device = nullptr;
   Analytics* analytics = nullptr;
-  Composers* composers = nullptr;  // none: no composer is available
-  Facebook* facebook = nullptr;    // none: every login fails
-  RatingDialog* rating = nullptr;  // none: the platform has no rating dialog
+  Composers* composers = nullptr;     // none: no composer is available
+  Facebook* facebook = nullptr;       // none: every login fails
+  RatingDialog* rating = nullptr;     // none: the platform has no rating dialog
   PushNotifications* push = nullptr;  // none: no notifications reach the game
 };
 

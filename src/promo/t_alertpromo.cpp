@@ -102,7 +102,8 @@ std::optional<long long> alertFrequency(const json& record) {
   long long value = 0;
   if (f.is_number_integer()) {
     if (f.is_number_unsigned()) {
-      if (f.get<unsigned long long>() > static_cast<unsigned long long>(kMaxAlertFrequency)) return std::nullopt;
+      if (f.get<unsigned long long>() > static_cast<unsigned long long>(kMaxAlertFrequency))
+        return std::nullopt;
       value = static_cast<long long>(f.get<unsigned long long>());
     } else {
       value = f.get<long long>();
@@ -128,9 +129,9 @@ void resetAlertPromo() {
 
 void loadAlertPromo() {
   resetAlertPromo();
-  setPromotionConsumer(Feed::AlertPromo, {.repeatShowing = showAlertByFrequency,
-                                          .clearRepeatState = forgetOldFeed,
-                                          .act = actOnAlertFeed});
+  setPromotionConsumer(
+      Feed::AlertPromo,
+      {.repeatShowing = showAlertByFrequency, .clearRepeatState = forgetOldFeed, .act = actOnAlertFeed});
 }
 
 void actOnAlertFeed(const json& feed, const std::string& body) {

@@ -72,11 +72,11 @@ void registerDevice(const std::string& token) {
   const std::string lang = s.device ? s.device->preferredLanguage() : std::string{};
   // The token is never written to the console: only that a registration was sent.
   spdlog::info("push: registering the device");
-  s.http->post(options().pushApiBaseUrl + std::string(kRegisterPath),
-               {{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}},
-               registrationBody(token, lang.empty() ? "en" : lang, hwid), [](const platform::HttpResponse& r) {
-                 report(r.ok ? "succesfulRegistration" : "errorRegistration");
-               });
+  s.http->post(
+      options().pushApiBaseUrl + std::string(kRegisterPath),
+      {{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}},
+      registrationBody(token, lang.empty() ? "en" : lang, hwid),
+      [](const platform::HttpResponse& r) { report(r.ok ? "succesfulRegistration" : "errorRegistration"); });
 }
 
 }  // namespace
@@ -116,7 +116,9 @@ std::optional<PushNotice> readPushPayload(std::string_view payload) {
   if (auto it = custom->find("rate"); it != custom->end()) n.rate = it->is_boolean() && it->get<bool>();
   if (auto it = custom->find("coins"); it != custom->end()) {
     n.coins = coinsOf(*it);
-    if (!n.coins) spdlog::warn("push: coins {} are no whole number from 1 to {}; none granted", it->dump(), kMaxPushCoins);
+    if (!n.coins)
+      spdlog::warn("push: coins {} are no whole number from 1 to {}; none granted", it->dump(),
+                   kMaxPushCoins);
   }
   return n;
 }

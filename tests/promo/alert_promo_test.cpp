@@ -1,14 +1,13 @@
 // The alert promotion over the feed flow on a local server and the virtual clock: which checks show
 // the alert (the new feed, the repeat showings of this run and of a later run from the kept feed),
 // what the buttons do, and feed values that must neither crash nor open anything unsafe.
-#include "promo/t_alertpromo.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/runtime.h"
 #include "promo/feeds.h"
+#include "promo/t_alertpromo.h"
 #include "shell/current_language.h"
 #include "shell/globals.h"
 #include "shell/options.h"
@@ -148,13 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The check that meets the new date shows it; then repeat checks 1, 4, 7 (the round starts at
         // the frequency); a later run shows it at its first check from "pac.cfg", then at 4 and 7.
-        ShowingCase{"FrequencyThreeAndALaterRun", "first", feedWith(kRepeated), "YY..Y..Y|Y..Y..Y", "frequencyexists"},
-        ShowingCase{"FrequencyAsNumericText", "first", feedWith({{"frequency", "2"}}), "YY.Y.Y|Y.Y", "frequencyexists"},
+        ShowingCase{"FrequencyThreeAndALaterRun", "first", feedWith(kRepeated), "YY..Y..Y|Y..Y..Y",
+                    "frequencyexists"},
+        ShowingCase{"FrequencyAsNumericText", "first", feedWith({{"frequency", "2"}}), "YY.Y.Y|Y.Y",
+                    "frequencyexists"},
         ShowingCase{"NoFrequencyShowsOnce", "first", feedWith({{"headline_en", "Hi"}}), "Y....|...", ""},
         // The very first fetch on the device only stores "first"; the next check acts on the feed.
         ShowingCase{"FirstStartEver", {}, feedWith({{"headline_en", "Hi"}}), ".Y..", ""},
-        ShowingCase{"FreeIsNeverShown", "first", feedWith({{"displayfor", "free"}, {"frequency", 1}}), "....|..",
-                    "frequencyexists"},
+        ShowingCase{"FreeIsNeverShown", "first", feedWith({{"displayfor", "free"}, {"frequency", 1}}),
+                    "....|..", "frequencyexists"},
         ShowingCase{"PaidIsShown", "first", feedWith({{"displayfor", "paid"}, {"frequency", 1}}), "YYY|YY",
                     "frequencyexists"},
         ShowingCase{"Hide", "first", feedWith({}, "a1", "hide"), "..", "cancel_currentisHide"},
@@ -164,16 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
         ShowingCase{"PairIsNoText", "first", feedWith({}, "a1", 7), "..", "cancel_currentisHide"},
         ShowingCase{"NoRecord", "first", R"({"date":"a1","promopairs":{"t31":"p9"},"promotions":{}})", "..",
                     "cancel_noimagespecified"},
-        ShowingCase{"PromotionsIsAList", "first", R"({"date":"a1","promopairs":{"t31":"p1"},"promotions":[1]})",
-                    "..", "cancel_noimagespecified"},
+        ShowingCase{"PromotionsIsAList", "first",
+                    R"({"date":"a1","promopairs":{"t31":"p1"},"promotions":[1]})", "..",
+                    "cancel_noimagespecified"},
         // Frequencies that cannot be used: shown once for the new feed, never repeated, nothing kept.
         ShowingCase{"FrequencyZero", "first", feedWith({{"frequency", 0}}), "Y...|..", ""},
         ShowingCase{"FrequencyNegative", "first", feedWith({{"frequency", -3}}), "Y...|..", ""},
         ShowingCase{"FrequencyText", "first", feedWith({{"frequency", "abc"}}), "Y...|..", ""},
         ShowingCase{"FrequencyFraction", "first", feedWith({{"frequency", 2.5}}), "Y...|..", ""},
         ShowingCase{"FrequencyHuge", "first", feedWith({{"frequency", 1e300}}), "Y...|..", ""},
-        ShowingCase{"FrequencyHugeInteger", "first", feedWith({{"frequency", 18446744073709551615ull}}), "Y..|.",
-                    ""},
+        ShowingCase{"FrequencyHugeInteger", "first", feedWith({{"frequency", 18446744073709551615ull}}),
+                    "Y..|.", ""},
         ShowingCase{"FrequencyIsAnObject", "first", feedWith({{"frequency", {{"x", 1}}}}), "Y..|.", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -196,10 +198,10 @@ TEST_F(AlertPromoTest, ANewDateClearsTheRepeatsOfTheOldFeed) {
 }
 
 TEST_F(AlertPromoTest, AKeptFeedThatCannotBeUsedShowsNothing) {
-  for (const std::string& kept : std::vector<std::string>{"not json", "[1,2]", std::string(100000, '['),
-                                 feedWith({{"headline_en", "x"}}),          // no frequency
-                                 feedWith({{"frequency", "abc"}}),          // a frequency of no use
-                                 feedWith({{"frequency", 1}}, "a1", "hide")}) {
+  for (const std::string& kept : std::vector<std::string>{
+           "not json", "[1,2]", std::string(100000, '['), feedWith({{"headline_en", "x"}}),  // no frequency
+           feedWith({{"frequency", "abc"}}),  // a frequency of no use
+           feedWith({{"frequency", 1}}, "a1", "hide")}) {
     restart();
     putDoc("pa.cfg", "a1");
     putDoc("pac.cfg", kept);
@@ -253,39 +255,122 @@ TEST_P(AlertButtons, ShowTheTextsAndActOnTheLink) {
   }
 }
 
-const json kFull = {{"headline_en", "Try it"},        {"headline_de", "Probier es"}, {"textcontent_en", "A game"},
-                    {"textcontent_de", "Ein Spiel"},  {"button1_en", "Get"},         {"button2_en", "Later"},
-                    {"button2_de", "Spaeter"},        {"link_en", "https://x.example/en"},
-                    {"link_de", "https://x.example/de"}, {"androidLink", "market://details?id=x"}};
+const json kFull = {{"headline_en", "Try it"},
+                    {"headline_de", "Probier es"},
+                    {"textcontent_en", "A game"},
+                    {"textcontent_de", "Ein Spiel"},
+                    {"button1_en", "Get"},
+                    {"button2_en", "Later"},
+                    {"button2_de", "Spaeter"},
+                    {"link_en", "https://x.example/en"},
+                    {"link_de", "https://x.example/de"},
+                    {"androidLink", "market://details?id=x"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlertButtons,
     ::testing::Values(
-        ButtonCase{"EnglishLink", "en", false, kFull, 2, "Try it", "A game", {"Later", "Get"},
-                   {"https://x.example/en"}, false, "show link"},
+        ButtonCase{"EnglishLink",
+                   "en",
+                   false,
+                   kFull,
+                   2,
+                   "Try it",
+                   "A game",
+                   {"Later", "Get"},
+                   {"https://x.example/en"},
+                   false,
+                   "show link"},
         // A German player: German texts where there are some, the English action label otherwise.
-        ButtonCase{"GermanWithoutGermanLabel", "de", false, kFull, 2, "Probier es", "Ein Spiel", {"Spaeter", "Get"},
-                   {"https://x.example/de"}, false, "show link"},
-        ButtonCase{"Dismissed", "en", false, kFull, 1, "Try it", "A game", {"Later", "Get"}, {}, false,
+        ButtonCase{"GermanWithoutGermanLabel",
+                   "de",
+                   false,
+                   kFull,
+                   2,
+                   "Probier es",
+                   "Ein Spiel",
+                   {"Spaeter", "Get"},
+                   {"https://x.example/de"},
+                   false,
+                   "show link"},
+        ButtonCase{"Dismissed",
+                   "en",
+                   false,
+                   kFull,
+                   1,
+                   "Try it",
+                   "A game",
+                   {"Later", "Get"},
+                   {},
+                   false,
                    "show closed"},
-        ButtonCase{"AndroidLinkOrder", "de", true, kFull, 2, "Probier es", "Ein Spiel", {"Spaeter", "Get"},
-                   {"market://details?id=x"}, false, "show link"},
-        ButtonCase{"AndroidFallsBackToTheEnglishLink", "en", true, {{"link_en", "https://x.example/en"}}, 2,
-                   "Check it out!", "Check out more cool apps by Tavorin!", {"Cancel", "OK"},
-                   {"https://x.example/en"}, false, "show link"},
-        ButtonCase{"Rate", "en", false, {{"link_en", "rate"}}, 2, "Check it out!",
-                   "Check out more cool apps by Tavorin!", {"Cancel", "OK"}, {}, true, "show rate"},
-        ButtonCase{"None", "en", false, {{"link_en", "none"}}, 2, "Check it out!",
-                   "Check out more cool apps by Tavorin!", {"Cancel", "OK"}, {}, false, "show noaction"},
+        ButtonCase{"AndroidLinkOrder",
+                   "de",
+                   true,
+                   kFull,
+                   2,
+                   "Probier es",
+                   "Ein Spiel",
+                   {"Spaeter", "Get"},
+                   {"market://details?id=x"},
+                   false,
+                   "show link"},
+        ButtonCase{"AndroidFallsBackToTheEnglishLink",
+                   "en",
+                   true,
+                   {{"link_en", "https://x.example/en"}},
+                   2,
+                   "Check it out!",
+                   "Check out more cool apps by Tavorin!",
+                   {"Cancel", "OK"},
+                   {"https://x.example/en"},
+                   false,
+                   "show link"},
+        ButtonCase{"Rate",
+                   "en",
+                   false,
+                   {{"link_en", "rate"}},
+                   2,
+                   "Check it out!",
+                   "Check out more cool apps by Tavorin!",
+                   {"Cancel", "OK"},
+                   {},
+                   true,
+                   "show rate"},
+        ButtonCase{"None",
+                   "en",
+                   false,
+                   {{"link_en", "none"}},
+                   2,
+                   "Check it out!",
+                   "Check out more cool apps by Tavorin!",
+                   {"Cancel", "OK"},
+                   {},
+                   false,
+                   "show noaction"},
         // No texts and no link: the defaults and the maker's site.
-        ButtonCase{"Defaults", "en", false, json::object(), 2, "Check it out!",
-                   "Check out more cool apps by Tavorin!", {"Cancel", "OK"},
-                   {"https://apps.example.com/alertlink"}, false, "show link"},
+        ButtonCase{"Defaults",
+                   "en",
+                   false,
+                   json::object(),
+                   2,
+                   "Check it out!",
+                   "Check out more cool apps by Tavorin!",
+                   {"Cancel", "OK"},
+                   {"https://apps.example.com/alertlink"},
+                   false,
+                   "show link"},
         // Values of the wrong type count as absent.
-        ButtonCase{"WrongTypes", "en", false,
-                   {{"headline_en", 5}, {"textcontent_en", {1}}, {"button1_en", true}, {"link_en", 3}}, 2,
-                   "Check it out!", "Check out more cool apps by Tavorin!", {"Cancel", "OK"},
-                   {"https://apps.example.com/alertlink"}, false, "show link"}),
+        ButtonCase{"WrongTypes",
+                   "en",
+                   false,
+                   {{"headline_en", 5}, {"textcontent_en", {1}}, {"button1_en", true}, {"link_en", 3}},
+                   2,
+                   "Check it out!",
+                   "Check out more cool apps by Tavorin!",
+                   {"Cancel", "OK"},
+                   {"https://apps.example.com/alertlink"},
+                   false,
+                   "show link"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlertPromoTest, RevmobShowsNoAlert) {
@@ -297,8 +382,9 @@ TEST_F(AlertPromoTest, RevmobShowsNoAlert) {
 }
 
 TEST_F(AlertPromoTest, LinksThatAreNoWebOrStoreAddressAreNotOpened) {
-  for (const std::string& link : std::vector<std::string>{"javascript:alert(1)", "file:///etc/passwd", "../../x", "tel:123",
-                                 "https://x.example/a b", "https://x.example/\n", "RATE", "", "sms:1"}) {
+  for (const std::string& link :
+       std::vector<std::string>{"javascript:alert(1)", "file:///etc/passwd", "../../x", "tel:123",
+                                "https://x.example/a b", "https://x.example/\n", "RATE", "", "sms:1"}) {
     restart();
     std::filesystem::remove(documents / "pa.cfg");
     putDoc("pa.cfg", "first");

@@ -1,19 +1,17 @@
 // Push notifications in the running game under the virtual clock: the alert in the foreground,
 // acting at once after a resume or a launch from a notification, the delayed hint grant, hostile
 // payloads, Android running nothing, and the registration request on a local server.
-#include "promo/t_push.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <nlohmann/json.hpp>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
 #include "platform/curl_http.h"
+#include "promo/t_push.h"
 #include "shell/options.h"
 #include "shell/tracking.h"
 #include "store/t_db.h"
@@ -109,7 +107,8 @@ TEST_P(Notices, RunTheirActions) {
   EXPECT_TRUE(options().theCurrentPushUrl.empty() || c.opened.empty());
 }
 
-const std::string kLinkAndCoins = R"({"alert":"Five hints!","custom":{"url":"https://x.example/p","coins":5}})";
+const std::string kLinkAndCoins =
+    R"({"alert":"Five hints!","custom":{"url":"https://x.example/p","coins":5}})";
 std::string withCustom(const std::string& custom) {
   return R"({"alert":"Hi","custom":)" + custom + "}";
 }
@@ -117,44 +116,171 @@ std::string withCustom(const std::string& custom) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Notices,
     ::testing::Values(
-        NoticeCase{"ForegroundLinkAndCoins", false, kLinkAndCoins, 2,
-                   "showAlert pushaction_alert url_alert openUrl coins_alert", {"https://x.example/p"}, 5, false},
-        NoticeCase{"ForegroundCancelled", false, kLinkAndCoins, 1, "showAlert cancelPressedAlert", {}, 0, false},
-        NoticeCase{"FromTheBackground", true, kLinkAndCoins, 0,
-                   "pushaction_regular url_regular openUrl coins_regular", {"https://x.example/p"}, 5, false},
-        NoticeCase{"AllThree", false, withCustom(R"({"url":"market://details?id=x","rate":true,"coins":1})"), 2,
+        NoticeCase{"ForegroundLinkAndCoins",
+                   false,
+                   kLinkAndCoins,
+                   2,
+                   "showAlert pushaction_alert url_alert openUrl coins_alert",
+                   {"https://x.example/p"},
+                   5,
+                   false},
+        NoticeCase{
+            "ForegroundCancelled", false, kLinkAndCoins, 1, "showAlert cancelPressedAlert", {}, 0, false},
+        NoticeCase{"FromTheBackground",
+                   true,
+                   kLinkAndCoins,
+                   0,
+                   "pushaction_regular url_regular openUrl coins_regular",
+                   {"https://x.example/p"},
+                   5,
+                   false},
+        NoticeCase{"AllThree",
+                   false,
+                   withCustom(R"({"url":"market://details?id=x","rate":true,"coins":1})"),
+                   2,
                    "showAlert pushaction_alert url_alert openUrl rate_alert coins_alert",
-                   {"market://details?id=x"}, 1, true},
-        NoticeCase{"NoCustomData", false, R"({"alert":"Just hello"})", 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"NoCustomDataFromTheBackground", true, R"({"alert":"Just hello"})", 0, "pushaction_regular", {},
-                   0, false},
+                   {"market://details?id=x"},
+                   1,
+                   true},
+        NoticeCase{"NoCustomData",
+                   false,
+                   R"({"alert":"Just hello"})",
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"NoCustomDataFromTheBackground",
+                   true,
+                   R"({"alert":"Just hello"})",
+                   0,
+                   "pushaction_regular",
+                   {},
+                   0,
+                   false},
         // Hostile values: no hints, nothing opened, no crash.
-        NoticeCase{"CoinsAsText", false, withCustom(R"({"coins":"5"})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"CoinsNegative", false, withCustom(R"({"coins":-5})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"CoinsZero", false, withCustom(R"({"coins":0})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"CoinsFraction", false, withCustom(R"({"coins":2.5})"), 2, "showAlert pushaction_alert", {}, 0,
+        NoticeCase{"CoinsAsText",
+                   false,
+                   withCustom(R"({"coins":"5"})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
                    false},
-        NoticeCase{"CoinsEnormous", false, withCustom(R"({"coins":1e300})"), 2, "showAlert pushaction_alert", {}, 0,
+        NoticeCase{"CoinsNegative",
+                   false,
+                   withCustom(R"({"coins":-5})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
                    false},
-        NoticeCase{"CoinsBeyondAnInt", false, withCustom(R"({"coins":4294967301})"), 2, "showAlert pushaction_alert",
-                   {}, 0, false},
-        NoticeCase{"CoinsJustAboveTheMost", false, withCustom(R"({"coins":1001})"), 2, "showAlert pushaction_alert",
-                   {}, 0, false},
-        NoticeCase{"CoinsTheMost", false, withCustom(R"({"coins":1000})"), 2, "showAlert pushaction_alert coins_alert",
-                   {}, 1000, false},
-        NoticeCase{"CoinsWholeAsFloat", false, withCustom(R"({"coins":3.0})"), 2,
-                   "showAlert pushaction_alert coins_alert", {}, 3, false},
-        NoticeCase{"CoinsTrue", false, withCustom(R"({"coins":true})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"RateAsText", false, withCustom(R"({"rate":"true"})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"ScriptLink", false, withCustom(R"x({"url":"javascript:alert(1)"})x"), 2, "showAlert pushaction_alert",
-                   {}, 0, false},
-        NoticeCase{"FileLink", false, withCustom(R"({"url":"file:///etc/passwd"})"), 2, "showAlert pushaction_alert",
-                   {}, 0, false},
-        NoticeCase{"LinkIsANumber", false, withCustom(R"({"url":7})"), 2, "showAlert pushaction_alert", {}, 0, false},
-        NoticeCase{"CustomIsText", false, withCustom("\"{\\\"coins\\\":5}\""), 2, "showAlert pushaction_alert", {}, 0,
+        NoticeCase{
+            "CoinsZero", false, withCustom(R"({"coins":0})"), 2, "showAlert pushaction_alert", {}, 0, false},
+        NoticeCase{"CoinsFraction",
+                   false,
+                   withCustom(R"({"coins":2.5})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
                    false},
-        NoticeCase{"AlertIsANumber", false, R"({"alert":5,"custom":{"coins":2}})", 2,
-                   "showAlert pushaction_alert coins_alert", {}, 2, false},
+        NoticeCase{"CoinsEnormous",
+                   false,
+                   withCustom(R"({"coins":1e300})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"CoinsBeyondAnInt",
+                   false,
+                   withCustom(R"({"coins":4294967301})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"CoinsJustAboveTheMost",
+                   false,
+                   withCustom(R"({"coins":1001})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"CoinsTheMost",
+                   false,
+                   withCustom(R"({"coins":1000})"),
+                   2,
+                   "showAlert pushaction_alert coins_alert",
+                   {},
+                   1000,
+                   false},
+        NoticeCase{"CoinsWholeAsFloat",
+                   false,
+                   withCustom(R"({"coins":3.0})"),
+                   2,
+                   "showAlert pushaction_alert coins_alert",
+                   {},
+                   3,
+                   false},
+        NoticeCase{"CoinsTrue",
+                   false,
+                   withCustom(R"({"coins":true})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"RateAsText",
+                   false,
+                   withCustom(R"({"rate":"true"})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"ScriptLink",
+                   false,
+                   withCustom(R"x({"url":"javascript:alert(1)"})x"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"FileLink",
+                   false,
+                   withCustom(R"({"url":"file:///etc/passwd"})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"LinkIsANumber",
+                   false,
+                   withCustom(R"({"url":7})"),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"CustomIsText",
+                   false,
+                   withCustom("\"{\\\"coins\\\":5}\""),
+                   2,
+                   "showAlert pushaction_alert",
+                   {},
+                   0,
+                   false},
+        NoticeCase{"AlertIsANumber",
+                   false,
+                   R"({"alert":5,"custom":{"coins":2}})",
+                   2,
+                   "showAlert pushaction_alert coins_alert",
+                   {},
+                   2,
+                   false},
         NoticeCase{"NotJson", false, "{coins:5", 0, "", {}, 0, false},
         NoticeCase{"AnArray", false, "[1,2,3]", 0, "", {}, 0, false},
         NoticeCase{"DeeplyNested", false, std::string(100000, '['), 0, "", {}, 0, false}),
@@ -172,7 +298,8 @@ TEST_F(PushTest, TheFirstAlertOpensTheLatestLinkAndTheSecondTheGamesOwn) {
   EXPECT_EQ(urls.opened, (std::vector<std::string>{"https://x.example/second"}));
   ASSERT_TRUE(alerts.press(2));
   advance(kFrameMs);
-  EXPECT_EQ(urls.opened, (std::vector<std::string>{"https://x.example/second", "https://go.example.com/own"}));
+  EXPECT_EQ(urls.opened,
+            (std::vector<std::string>{"https://x.example/second", "https://go.example.com/own"}));
 }
 
 TEST_F(PushTest, TwoNotificationsBeforeTheFirstAlertIsAnswered) {
@@ -274,7 +401,8 @@ class PushRegistration : public ServicesFixture {
   }
   bool registered(const std::string& outcome) {
     return waitFor([&] {
-      return std::find(analytics.events.begin(), analytics.events.end(), "push_" + outcome) != analytics.events.end();
+      return std::find(analytics.events.begin(), analytics.events.end(), "push_" + outcome) !=
+             analytics.events.end();
     });
   }
 
@@ -317,7 +445,9 @@ TEST_F(PushRegistration, AServiceThatCannotBeReachedIsReported) {
 }
 
 TEST_F(PushRegistration, ATokenThatIsNoUtf8IsSentWithoutBreakingTheBody) {
-  promo::onNotification({.type = platform::PushEvent::Type::Registration, .token = "ab\xff\xfe" "cd"});
+  promo::onNotification({.type = platform::PushEvent::Type::Registration,
+                         .token = "ab\xff\xfe"
+                                  "cd"});
   ASSERT_TRUE(registered("succesfulRegistration"));
   std::lock_guard lock(mutex_);
   EXPECT_FALSE(json::parse(body_, nullptr, false).is_discarded());
