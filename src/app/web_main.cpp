@@ -33,7 +33,7 @@
 #include "ui/drawn_alerts.h"
 #include "ui/sheet_composers.h"
 
-extern "C" void glimora_audio_helpers();  // web/library.js
+extern "C" void glimora_audio_support();  // web/library.js
 
 namespace {
 
@@ -259,7 +259,7 @@ EMSCRIPTEN_KEEPALIVE int glimora_document_saves() {
 }
 
 int main() {
-  glimora_audio_helpers();
+  glimora_audio_support();
   auto logger = std::make_shared<spdlog::logger>("glimora", std::make_shared<BrowserConsole>());
   spdlog::set_default_logger(logger);
 

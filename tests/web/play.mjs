@@ -182,6 +182,23 @@ async function main() {
     await page.waitForTimeout(1200);
     await shot(8, 'zoomed');
 
+    // Sharing shows the game's own sheet; its send button opens Twitter's web intent in a new tab.
+    await page.keyboard.press('Escape');
+    await waitFor('the main menu again', hasName('main_btn_shop'));
+    await page.waitForTimeout(800);
+    await tapOn('main_btn_shop');
+    await waitFor('the hint menu', hasName('bonus_twitter'));
+    await page.waitForTimeout(800);
+    await tapOn('bonus_twitter');
+    await waitFor('the share sheet', hasName('composer_button1'), 5000);
+    await page.waitForTimeout(500);
+    await shot(10, 'share-sheet');
+    const intent = context.waitForEvent('request', { predicate: r => r.isNavigationRequest() && !r.url().startsWith(url), timeout: 5000 });
+    const [tweetTab] = await Promise.all([context.waitForEvent('page', { timeout: 5000 }), tapOn('composer_button1')]);
+    figures.tweetTab = (await intent).url();
+    if (!figures.tweetTab.startsWith('https://twitter.com/intent/tweet?text=')) fail(`send opened ${figures.tweetTab}`);
+    await tweetTab.close();
+
     // A hidden page is a game in the background, and showing it again brings the game back.
     const setHidden = hidden => page.evaluate(h => {
       Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
