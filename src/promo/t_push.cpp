@@ -25,7 +25,7 @@ constexpr const char* kCategory = "push";
 constexpr double kGrantDelayMs = 3000;
 constexpr double kSuspendedWindowMs = 10000;
 // Payloads of the push service are a few kilobytes at most.
-constexpr size_t kMaxPayloadBytes = 64 * 1024;
+constexpr size_t kMaxPayloadBytes = size_t{64} * 1024;
 constexpr size_t kMaxTokenBytes = 1024;
 
 void report(const std::string& name) {
