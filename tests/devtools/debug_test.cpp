@@ -9,6 +9,7 @@
 #include "content/catalogue.h"
 #include "devtools/t_debug.h"
 #include "engine/resources.h"
+#include "engine/utf8.h"
 #include "shell/options.h"
 #include "shell/t_options.h"
 #include "support/services_fixture.h"
@@ -191,10 +192,11 @@ TEST_F(DevToolsTest, GeneratedTablesLoadBackIntoTheGame) {
   ASSERT_EQ(contentNames["sv"].size(), 2u) << sv;  // "car" has no word: skipped
   EXPECT_EQ(contentNames["sv"]["apple"].word, "äpple");
   EXPECT_EQ(contentNames["sv"]["ball"].word, "boll");
-  EXPECT_EQ(contentNames["sv"]["apple"].letters.size() >= 20, true);
+  // German and Swedish letters take two bytes: the draw is counted in characters.
+  EXPECT_EQ(utf8::length(contentNames["sv"]["apple"].letters), 20u);
   ASSERT_EQ(contentNames["en"].size(), 3u) << en;
   EXPECT_EQ(contentNames["en"]["cup"].word, "cup");
-  EXPECT_EQ(contentNames["en"]["cup"].letters.size(), 20u);
+  EXPECT_EQ(utf8::length(contentNames["en"]["cup"].letters), 20u);  // drawn for German
 }
 
 TEST_F(DevToolsTest, ReleaseCheckOfTheShippedContentFindsNothing) {
