@@ -205,11 +205,18 @@ async function main() {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    // The game takes the change at its next turn of the loop, which a busy machine can delay.
+    const becomes = async (suspended, problem) => {
+      try {
+        await page.waitForFunction(want => Module._glimora_suspended() === want, suspended ? 1 : 0, { timeout: 5000 });
+      } catch {
+        fail(problem);
+      }
+    };
     await setHidden(true);
-    if (!(await page.evaluate(() => Module._glimora_suspended()))) fail('hiding the page did not suspend the game');
+    await becomes(true, 'hiding the page did not suspend the game');
     await setHidden(false);
-    await page.waitForTimeout(300);
-    if (await page.evaluate(() => Module._glimora_suspended())) fail('showing the page did not resume the game');
+    await becomes(false, 'showing the page did not resume the game');
 
     // A reader whose browser asks for German gets the German menu.
     const german = await browser.newContext({ viewport: { width: 480, height: 800 }, locale: 'de-DE' });
