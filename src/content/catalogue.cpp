@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/utf8.h"
 #include "platform/services.h"
 #include "shell/options.h"
 
@@ -42,17 +43,6 @@ bool plainName(const std::string& name) {
     if (c == '/' || c == '\\' || c < 0x20) return false;
   return name.find("..") == std::string::npos;
 }
-
-// The characters the player types for a word: everything but the spaces and hyphens, which the
-// board shows ready-made.
-size_t typedCharacters(std::string_view word) {
-  size_t n = 0;
-  for (unsigned char c : word)
-    if ((c & 0xC0) != 0x80 && c != ' ' && c != '-') ++n;
-  return n;
-}
-
-constexpr size_t kKeyboardTiles = 14;
 
 void reportSkipped(const std::string& file, int skipped, const char* what) {
   if (skipped > 0) spdlog::warn("content: {} has {} malformed {} (skipped)", file, skipped, what);
@@ -125,7 +115,7 @@ void loadContentLanguage(const std::string& code) {
       std::string word = e["word"].get<std::string>();
       // A word the board cannot show, or that the tiles cannot hold, would make a level that cannot
       // be solved; without its entry the session passes over the level.
-      const size_t typed = typedCharacters(word);
+      const size_t typed = typedLength(word);
       if (typed == 0 || typed > kKeyboardTiles || word.find('\0') != std::string::npos) {
         spdlog::warn("content: {}: the word of \"{}\" has {} letters to type (1 to {} fit); skipped", file,
                      key, typed, kKeyboardTiles);
@@ -151,6 +141,13 @@ void resetCatalogue() {
   contentMaster.clear();
   contentNames.clear();
   contentCredits.clear();
+}
+
+size_t typedLength(std::string_view word) {
+  size_t n = 0;
+  for (const auto& c : utf8::characters(word))
+    if (c != " " && c != "-") ++n;
+  return n;
 }
 
 int categoryLength(const std::string& category) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glimora {
@@ -54,6 +55,13 @@ struct LevelInfo {
 // Level n (1-based) of category c in language l; nothing when the level or an entry is missing.
 std::optional<LevelInfo> lookupLevel(const std::string& category, int n, const std::string& language);
 int categoryLength(const std::string& category);
+
+// The keyboard's tiles: the most characters a word may ask the player to type.
+inline constexpr size_t kKeyboardTiles = 14;
+// The characters the player types for a word: everything but the spaces and hyphens, which the
+// board shows ready-made. The loader refuses a word outside 1..kKeyboardTiles; the content report
+// lists it.
+size_t typedLength(std::string_view word);
 
 // "content/" + category + "/" + key + i + ".jpg"
 std::string pictureFile(const std::string& category, const std::string& key, int i);

@@ -14,7 +14,6 @@
 #include "content/catalogue.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
-#include "engine/utf8.h"
 #include "platform/services.h"
 #include "shell/config.h"
 #include "shell/globals.h"
@@ -27,7 +26,6 @@ namespace glimora::devtools {
 namespace {
 
 constexpr const char* kReportFile = "DEBUG.txt";
-constexpr int kKeyboardTiles = 14;     // the longest word the tiles can hold
 constexpr size_t kEnoughLetters = 11;  // filler letters must be longer than this, in bytes
 
 const std::string kOpenRule(46, '-');
@@ -62,17 +60,6 @@ Report finish(std::vector<std::string> lines, int problems) {
   Report r{joinReport(lines), problems};
   emit(r.text);
   return r;
-}
-
-size_t characterCount(std::string_view text) {
-  return utf8::length(text);
-}
-
-std::string withoutSpacesAndHyphens(std::string_view word) {
-  std::string out;
-  for (char c : word)
-    if (c != ' ' && c != '-') out += c;
-  return out;
 }
 
 // The letters a language's filler letters are drawn from, each as often as its weight.
@@ -275,7 +262,7 @@ Report checkContent(std::string_view language) {
       if (!entry || entry->word.empty()) {
         missing.push_back(key);
         ++problems;
-      } else if (characterCount(withoutSpacesAndHyphens(entry->word)) > kKeyboardTiles) {
+      } else if (typedLength(entry->word) > kKeyboardTiles) {
         // Too long for the tiles: a word that cannot be played is as good as missing.
         section.push_back(entry->word);
         missing.push_back(key);

@@ -81,6 +81,21 @@ std::string systemFallback() {
   return {};
 }
 
+// Where text goes when its font is missing or broken, in order: the first font of the map, then
+// the system's. Only files that are there.
+std::vector<std::string> fallbackFiles() {
+  loadMap();
+  const State& s = state();
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (!s.map.empty()) {
+    const auto first = resourceDir() / "fonts" / s.map.front().second;
+    if (std::filesystem::is_regular_file(first, ec)) files.push_back(first.string());
+  }
+  if (std::string system = systemFallback(); !system.empty()) files.push_back(std::move(system));
+  return files;
+}
+
 }  // namespace
 
 std::string fileFor(const std::string& name) {
@@ -97,10 +112,8 @@ std::string fileFor(const std::string& name) {
   if (found.empty() && !name.empty() && std::filesystem::is_regular_file(dir / name, ec))
     found = (dir / name).string();
   if (found.empty()) {
-    if (!s.map.empty() && std::filesystem::is_regular_file(dir / s.map.front().second, ec))
-      found = (dir / s.map.front().second).string();
-    else
-      found = systemFallback();
+    const auto fallbacks = fallbackFiles();
+    if (!fallbacks.empty()) found = fallbacks.front();
     spdlog::warn("engine: font '{}' not found, using {}", name, found.empty() ? "nothing" : found);
   }
   s.resolved[name] = found;
@@ -117,17 +130,9 @@ TTF_Font* open(const std::string& file, int px) {
   if (!f) {
     spdlog::error("engine: cannot open font {}: {}", file, TTF_GetError());
     s.broken.insert(file);
-    // A file that is there but does not load falls back like a missing one: the first font of
-    // the map, then the system's.
-    loadMap();
-    const auto dir = resourceDir() / "fonts";
-    std::vector<std::string> fallbacks;
-    if (!s.map.empty()) fallbacks.push_back((dir / s.map.front().second).string());
-    fallbacks.push_back(systemFallback());
-    for (const auto& alt : fallbacks) {
-      std::error_code ec;
-      if (alt.empty() || alt == file || s.broken.count(alt) || !std::filesystem::is_regular_file(alt, ec))
-        continue;
+    // A file that is there but does not load falls back like a missing one.
+    for (const auto& alt : fallbackFiles()) {
+      if (alt == file || s.broken.count(alt)) continue;
       if (TTF_Font* other = open(alt, px)) {
         spdlog::warn("engine: using {} instead of {}", alt, file);
         s.open[key] = other;

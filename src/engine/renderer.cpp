@@ -417,6 +417,28 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   drawTexture(renderer_, pic.tex, m, img.width(), img.height(), c);
 }
 
+namespace {
+
+// Lifts the renderer's clip for the life of the object (the margins lie outside the content's
+// clip) and puts it back afterwards.
+class ClipLifted {
+ public:
+  explicit ClipLifted(SDL_Renderer* r) : renderer_(r), had_(SDL_RenderIsClipEnabled(r) == SDL_TRUE) {
+    if (had_) SDL_RenderGetClipRect(renderer_, &clip_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  ~ClipLifted() { SDL_RenderSetClipRect(renderer_, had_ ? &clip_ : nullptr); }
+  ClipLifted(const ClipLifted&) = delete;
+  ClipLifted& operator=(const ClipLifted&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  bool had_;
+  SDL_Rect clip_{};
+};
+
+}  // namespace
+
 void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
   const auto tiles = marginTiles(viewport_, outW_, outH_);
   if (tiles.empty()) return;
@@ -425,13 +447,7 @@ void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
   float x0, y0, x1, y1;
   m.apply(0, 0, x0, y0);
   m.apply(img.width(), img.height(), x1, y1);
-  SDL_Rect* restore = nullptr;
-  SDL_Rect clip;
-  if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_RenderGetClipRect(renderer_, &clip);
-    restore = &clip;
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  const ClipLifted lifted(renderer_);
   SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
   const SDL_Color c = colorOf(img.fillColor(), alpha);
   SDL_SetTextureColorMod(pic.tex, c.r, c.g, c.b);
@@ -452,7 +468,6 @@ void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
     const int flip = (t.flipX ? SDL_FLIP_HORIZONTAL : 0) | (t.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
-  SDL_RenderSetClipRect(renderer_, restore);
 }
 
 bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alpha) {
@@ -472,17 +487,10 @@ bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alph
   if (y1 >= viewport_.y + viewport_.h - kNear) y1 = static_cast<float>(outH_);
   const SDL_Color fill = colorOf(r.fillColor(), alpha * static_cast<float>(r.fillAlpha) / 255.0f);
   if (fill.a == 0) return true;
-  SDL_Rect* restore = nullptr;
-  SDL_Rect clip;
-  if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_RenderGetClipRect(renderer_, &clip);
-    restore = &clip;
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  const ClipLifted lifted(renderer_);
   SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
   const SDL_FRect rc{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderFillRectF(renderer_, &rc);
-  SDL_RenderSetClipRect(renderer_, restore);
   return true;
 }
 

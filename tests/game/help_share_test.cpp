@@ -77,17 +77,9 @@ class HelpShareTest : public QuestionFixture {
       if (t.find(part) != std::string::npos) return true;
     return false;
   }
-  // As the fixture does at the start: the small catalogue in place of the real one.
+  // As the fixture does at the start, with the capture that reads the scene.
   void loadFixtureCatalogue() {
-    platform::SdlFiles fixtureFiles(documents,
-                                    std::filesystem::path(GLIMORA_TEST_DIR) / "fixtures" / "catalogue");
-    auto* realFiles = platform::services().files;
-    platform::services().files = &fixtureFiles;
-    loadCatalogue();
-    setupLevels();
-    platform::services().files = realFiles;
-    db().unlock("first_play");
-    if (mg && mg->main) mg->main->isVisible = false;
+    QuestionFixture::loadFixtureCatalogue();
     platform::services().capture = &sceneCapture;
   }
   void share(const std::string& service) { tap(*q->hg()->shareButtons.at(service)); }

@@ -32,6 +32,11 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
     ServicesFixture::SetUp();
     startGame();
     advance(700);  // the launch picture has faded and takes no more touches
+    loadFixtureCatalogue();
+  }
+
+  // The small catalogue in place of the real one, the tutorial seen, the main menu hidden.
+  void loadFixtureCatalogue() {
     platform::SdlFiles fixtureFiles(documents,
                                     std::filesystem::path(GLIMORA_TEST_DIR) / "fixtures" / "catalogue");
     auto* realFiles = platform::services().files;
