@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -19,6 +20,7 @@
 #include "engine/fonts.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "platform/sdl_audio.h"
 #include "shell/options.h"
 
 namespace app {
@@ -308,7 +310,17 @@ int run(const LaunchOptions& opts) {
       rt.advance(1000);  // nothing to play: show the first second and end
     } else {
       rt.frame(realMs());
-      if (!opts.exitAfterFirstFrame) code = desktopLoop(win, renderer.get());
+      if (opts.exitAfterFirstFrame) {
+        // For the start-up benchmark: when the first frame was shown, on the system's monotonic
+        // clock (which the benchmark reads too).
+        const auto shown = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf(
+            "first frame shown %lld ns\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shown).count()));
+        std::fflush(stdout);
+      } else {
+        code = desktopLoop(win, renderer.get());
+      }
     }
     rt.setWakeHandler(nullptr);
     if (gameStop() && !opts.demo) gameStop()();
@@ -321,7 +333,10 @@ int run(const LaunchOptions& opts) {
   if (win) SDL_DestroyWindow(win);
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();
-  SDL_Quit();
+  if (platform::SdlAudio::deviceLeftOpen())
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);  // the audio stays held
+  else
+    SDL_Quit();
   return code;
 }
 

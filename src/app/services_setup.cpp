@@ -78,7 +78,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
     s.rating->available = false;  // as on the desktop
   } else {
     s.urls = std::make_unique<platform::SdlUrls>();
-    s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource));
+    // The services go when the process ends: the audio device need not be played out first.
+    s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource),
+                                                   platform::SdlAudio::Close::Leave);
     s.handoff = std::make_unique<platform::DesktopHandoff>(*s.urls);
     s.sheets = std::make_unique<glimora::SheetComposers>(*s.handoff);
     s.loginPanel = std::make_unique<glimora::FacebookLoginPanel>();

@@ -13,6 +13,7 @@
 
 #include "engine/fonts.h"
 #include "engine/internal.h"
+#include "engine/png_writer.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 
@@ -720,10 +721,31 @@ Color SdlRenderer::pixelAt(int x, int y) {
 
 namespace {
 
+bool writeWhole(const std::string& bytes, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    spdlog::error("engine: cannot write {}", file);
+    return false;
+  }
+  return true;
+}
+
 // Encodes into memory, then writes the file and checks that every byte reached it: SDL_image's
 // own file writer does not notice a full disk.
 bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quality) {
   std::string bytes;
+#ifndef __EMSCRIPTEN__
+  // PNGs at the fastest compression: SDL_image's default level took most of a shot's time.
+  if (png) {
+    if (!encodePngFast(s, bytes)) {
+      spdlog::error("engine: cannot encode {}", file);
+      return false;
+    }
+    return writeWhole(bytes, file);
+  }
+#endif
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return false;
   rw->hidden.unknown.data1 = &bytes;
@@ -743,14 +765,7 @@ bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quali
     spdlog::error("engine: cannot encode {}: {}", file, IMG_GetError());
     return false;
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    spdlog::error("engine: cannot write {}", file);
-    return false;
-  }
-  return true;
+  return writeWhole(bytes, file);
 }
 
 }  // namespace
