@@ -89,22 +89,29 @@ def window_of(pid):
 
 
 def idle_cpu(build, docs, taps, shot=None):
-    """Percent of one core the game uses over IDLE_SECONDS after the taps (content units on a
-    320 x 568 window, each with the seconds to wait after it)."""
-    proc = subprocess.Popen([str(build / "glimora"), "--documents", docs, "--window", "320x568",
+    """Percent of one core the game uses over IDLE_SECONDS after the taps (in content units of
+    the 320 x 568 screen, each with the seconds to wait after it)."""
+    proc = subprocess.Popen([str(build / "glimora"), "--documents", docs, "--window", f"{WINDOW[0]}x{WINDOW[1]}",
                              "--locale", "en"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ENV)
     try:
         win = window_of(proc.pid)
         time.sleep(1.5)
+        # The window may have been made larger than asked (its minimum size): content units to pixels.
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", win], capture_output=True,
+                                  text=True).stdout
+        size = dict(line.split("=", 1) for line in geometry.split())
+        kx, ky = int(size["WIDTH"]) / 320, int(size["HEIGHT"]) / 568
         for x, y, wait in taps:
-            subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"], check=True)
+            subprocess.run(["xdotool", "mousemove", "--window", win, str(round(x * kx)), str(round(y * ky)),
+                            "click", "1"], check=True)
             time.sleep(wait)
         time.sleep(3)  # tweens and the opening sounds are over by then
         c0, t0 = cpu_ns(proc.pid), time.monotonic_ns()
         time.sleep(IDLE_SECONDS)
         c1, t1 = cpu_ns(proc.pid), time.monotonic_ns()
         if shot:
-            subprocess.run(["import", "-window", win, shot], check=False)
+            crop = f"{size['WIDTH']}x{size['HEIGHT']}+{size['X']}+{size['Y']}"
+            subprocess.run(["import", "-window", "root", "-crop", crop, shot], check=False)
         return 100.0 * (c1 - c0) / (t1 - t0)
     finally:
         proc.terminate()
@@ -171,8 +178,8 @@ def main():
         rows.append((f"idle main menu, {IDLE_SECONDS:.0f} s", f"{menu:.3f} %", "", "", "0.00 %"))
         # Play, then the tutorial's slides, as a first-time player.
         question = idle_cpu(build, f"{work}/question",
-                            [(160, 105, 0.8), (160, 300, 0.5), (160, 300, 1.1), (160, 300, 0.5), (160, 300, 0.5),
-                             (160, 300, 0.8)], shots and f"{shots}/idle_question.png")
+                            [(160, 105, 0.8), (160, 300, 0.5), (160, 300, 1.1), (160, 300, 0.5), (160, 300, 0.8)],
+                            shots and f"{shots}/idle_question.png")
         rows.append((f"idle question screen, {IDLE_SECONDS:.0f} s", f"{question:.3f} %", "", "", "< 2 %"))
         frame = win_overlay_frame(build)
         rows.append(("win overlay frame, software, 640 x 1136", f"{frame:.2f} ms" if frame else "not measured",

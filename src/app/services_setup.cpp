@@ -31,7 +31,7 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Http> http;
   std::unique_ptr<glimora::DrawnAlerts> alerts;
   std::unique_ptr<platform::Urls> urls;
-  std::unique_ptr<platform::ScreenCapture> capture;
+  std::unique_ptr<RendererCapture> capture;
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
   std::unique_ptr<platform::Analytics> analytics;
@@ -135,6 +135,10 @@ AppServices::~AppServices() {
   // The login's worker and the sheets go before the panel and the browser they use.
   impl_->graph.reset();
   impl_->sheets.reset();
+}
+
+void AppServices::setRenderer(engine::SdlRenderer* renderer) {
+  impl_->capture->setRenderer(renderer);
 }
 
 void AppServices::fire(platform::SystemEvent e) {

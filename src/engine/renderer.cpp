@@ -13,6 +13,7 @@
 
 #include "engine/fonts.h"
 #include "engine/internal.h"
+#include "engine/picture_prefetch.h"
 #include "engine/png_writer.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
@@ -606,25 +607,26 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   }
   Picture pic;
   pic.used = frameNo_;
-  if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-    pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (s) {
-      pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
-      if (pic.tex) {
-        SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
-        pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
-      }
-      if (software_ && pic.tex) {
-        pic.surface = s;
-        pic.bytes *= 2;
-      } else {
-        SDL_FreeSurface(s);
-      }
+  // Decoded ahead on a worker when start-up asked for it; here otherwise.
+  DecodedPicture decoded = takePrefetched(path).value_or(DecodedPicture{});
+  if (!decoded.surface && decoded.error.empty()) decoded = decodePicture(path);
+  pic.opaque = decoded.opaque;
+  if (SDL_Surface* s = decoded.surface) {
+    pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
+    if (pic.tex) {
+      SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+      pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
+    }
+    if (software_ && pic.tex) {
+      pic.surface = s;
+      pic.bytes *= 2;
+    } else {
+      SDL_FreeSurface(s);
     }
   }
-  if (!pic.tex) spdlog::warn("engine: cannot load image {}: {}", path, IMG_GetError());
+  if (!pic.tex)
+    spdlog::warn("engine: cannot load image {}: {}", path,
+                 decoded.error.empty() ? SDL_GetError() : decoded.error);
   imageBytes_ += pic.bytes;
   return images_[path] = pic;  // a failure is remembered too: one console line per file
 }

@@ -88,6 +88,7 @@ SdlAudio::~SdlAudio() {
     stopping_ = true;
   }
   decodeWake_.notify_all();
+  releaseMixing();  // decoding takes the device's lock too: a sound under way must be able to end
   if (decoder_.joinable()) decoder_.join();
   Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
@@ -131,7 +132,13 @@ void SdlAudio::releaseMixing() {
 }
 
 void SdlAudio::holdWhenQuiet() {
-  if (open_ && !held_ && Mix_Playing(-1) == 0) holdMixing();
+  if (!open_ || held_) return;
+  {
+    // SDL_mixer decodes with the device's lock taken: held, it would stop the worker.
+    std::lock_guard lock(decodeMutex_);
+    if (undecoded_ > 0) return;
+  }
+  if (Mix_Playing(-1) == 0) holdMixing();
 }
 
 void SdlAudio::decodeLoop() {
@@ -149,13 +156,22 @@ void SdlAudio::decodeLoop() {
     s->decoded = true;
     s->failed = !chunk;
     if (!chunk) s->file = s->file.string() + ": " + error;  // what play() tells
+    --undecoded_;
     decodeWake_.notify_all();
+    lock.unlock();
+    postQuietCheck();
+    lock.lock();
   }
 }
 
 Mix_Chunk* SdlAudio::chunkOf(SoundId sound) {
   Sound& s = *sounds_[static_cast<size_t>(sound - 1)];
   std::unique_lock lock(decodeMutex_);
+  if (!s.decoded) {
+    lock.unlock();
+    releaseMixing();  // the decoding needs the device's lock
+    lock.lock();
+  }
   if (!s.decoded) {
     if (auto queued = std::find(queue_.begin(), queue_.end(), &s); queued != queue_.end()) {
       // Not begun yet: decoded here rather than behind the others.
@@ -168,6 +184,7 @@ Mix_Chunk* SdlAudio::chunkOf(SoundId sound) {
       s.decoded = true;
       s.failed = !chunk;
       if (!chunk) s.file = s.file.string() + ": " + error;
+      --undecoded_;
     } else {
       decodeWake_.wait(lock, [&s] { return s.decoded; });
     }
@@ -192,8 +209,12 @@ void SdlAudio::channelFinished(int mixChannel) {
     s = {};
   }
   deliver(std::move(fn), completed);
-  // When that was the last sound playing, the mixing thread is held still again (on the event
-  // thread, which holds the device's lock while the game is quiet).
+  // When that was the last sound playing, the mixing thread is held still again.
+  postQuietCheck();
+}
+
+void SdlAudio::postQuietCheck() {
+  // The check runs on the event thread, which holds the device's lock while the game is quiet.
   std::function<void(std::function<void()>)> post;
   SdlAudio* backend;
   {
@@ -225,9 +246,11 @@ std::optional<SoundId> SdlAudio::load(std::string_view resourcePath) {
   }
   auto sound = std::make_unique<Sound>();
   sound->file = std::move(file);
+  releaseMixing();  // the decoding needs the device's lock; a quiet check takes it back after
   {
     std::lock_guard lock(decodeMutex_);
     queue_.push_back(sound.get());
+    ++undecoded_;
   }
   decodeWake_.notify_one();
   sounds_.push_back(std::move(sound));

@@ -68,6 +68,7 @@ class SdlAudio : public Audio {
   void holdMixing();
   void releaseMixing();
   void holdWhenQuiet();
+  static void postQuietCheck();
 
   std::filesystem::path resources_;
   Close close_;
@@ -81,6 +82,7 @@ class SdlAudio : public Audio {
   std::mutex decodeMutex_;
   std::condition_variable decodeWake_;
   std::deque<Sound*> queue_;
+  int undecoded_ = 0;  // sounds loaded and not decoded yet
   bool stopping_ = false;
   std::thread decoder_;
 };

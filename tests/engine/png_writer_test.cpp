@@ -28,7 +28,8 @@ TEST_P(PngWriterTest, DecodesToTheSamePixels) {
   ASSERT_TRUE(s);
   std::vector<Uint32> want;
   for (int y = 0; y < c.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < c.w; ++x) {
       // Steps, gradients and noise, with every alpha.
       const Uint32 v = static_cast<Uint32>(x * 2654435761u ^ y * 40503u);
@@ -48,8 +49,8 @@ TEST_P(PngWriterTest, DecodesToTheSamePixels) {
   ASSERT_EQ(back->h, c.h);
   int wrong = 0;
   for (int y = 0; y < c.h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(back->pixels) + static_cast<ptrdiff_t>(y) * back->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(back->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * back->pitch);
     for (int x = 0; x < c.w; ++x) wrong += row[x] != want[static_cast<size_t>(y * c.w + x)];
   }
   SDL_FreeSurface(back);
