@@ -110,7 +110,7 @@ void startGame() {
   engine::performWithDelay(400, [] { units::offerRating(7); });
   // The word catalogue and its bonus levels (the progress store has already copied the hint
   // counters into the options).
-  loadCatalogue();
+  loadCatalogue(WordTables::WhenUsed);
   setupLevels();
   // The main menu, the start sound, the system events, and the launch picture fading out.
   main();
