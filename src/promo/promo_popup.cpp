@@ -44,7 +44,8 @@ bool usableLink(const std::string& link) {
 // A size from the feed, kept on screen: not below kMinPromoSize and not beyond `most`.
 float sizeWithin(std::optional<double> given, float fallback, float most, const char* what) {
   if (!given) return fallback;
-  const auto v = static_cast<float>(std::clamp(*given, static_cast<double>(kMinPromoSize), static_cast<double>(most)));
+  const auto v =
+      static_cast<float>(std::clamp(*given, static_cast<double>(kMinPromoSize), static_cast<double>(most)));
   if (static_cast<double>(v) != *given)
     spdlog::warn("promotion: {} {} is out of {}..{}; {} used", what, *given, kMinPromoSize, most, v);
   return v;

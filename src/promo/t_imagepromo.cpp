@@ -38,7 +38,8 @@ std::optional<std::string> pairText(const json& feed, const char* pairsKey) {
   auto value = lookUpPair(objectAt(feed, pairsKey));
   if (!value) return std::nullopt;
   if (!value->is_string()) {
-    spdlog::warn("picture promotion: {} names {} for this game, not a text; ignored", pairsKey, value->dump());
+    spdlog::warn("picture promotion: {} names {} for this game, not a text; ignored", pairsKey,
+                 value->dump());
     return std::nullopt;
   }
   return value->get<std::string>();
@@ -146,12 +147,14 @@ int lockSeconds(const json& record) {
   if (!record.is_object() || !record.contains("locktime_paid")) return 0;
   auto given = numberAt(record, "locktime_paid");
   if (!given) {
-    spdlog::warn("picture promotion: locktime_paid {} is no number; not locked", record["locktime_paid"].dump());
+    spdlog::warn("picture promotion: locktime_paid {} is no number; not locked",
+                 record["locktime_paid"].dump());
     return 0;
   }
   const double seconds = std::clamp(std::floor(*given), 0.0, static_cast<double>(kMaxLockSeconds));
   if (seconds != std::floor(*given))
-    spdlog::warn("picture promotion: locktime_paid {} is out of 0..{}; {} used", *given, kMaxLockSeconds, seconds);
+    spdlog::warn("picture promotion: locktime_paid {} is out of 0..{}; {} used", *given, kMaxLockSeconds,
+                 seconds);
   return static_cast<int>(seconds);
 }
 
@@ -163,7 +166,8 @@ void resetImagePromo() {
 
 void loadImagePromo() {
   resetImagePromo();
-  setPromotionConsumer(Feed::ImagePromo, {.repeatShowing = showByFrequency, .clearRepeatState = {}, .act = actOnImageFeed});
+  setPromotionConsumer(Feed::ImagePromo,
+                       {.repeatShowing = showByFrequency, .clearRepeatState = {}, .act = actOnImageFeed});
 }
 
 void actOnImageFeed(const json& feed, const std::string& body) {
@@ -246,7 +250,8 @@ void showCampaignPromotion(const json& kept) {
   const auto length = static_cast<long long>(s.theCampaign->size());
   if (*s.currentCampaignRound > length) s.currentCampaignRound = 1;
   const long long at = *s.currentCampaignRound;
-  const json* record = at <= length ? recordFor(kept, (*s.theCampaign)[static_cast<size_t>(at - 1)]) : nullptr;
+  const json* record =
+      at <= length ? recordFor(kept, (*s.theCampaign)[static_cast<size_t>(at - 1)]) : nullptr;
   if (!record) {
     trackEvent("cancel_noimagespecified", kDebug);
     return;

@@ -29,10 +29,8 @@ constexpr const char* kLink = "https://x.example/p";
 
 // A feed whose pair for this game names promotion "p" with the given record.
 std::string feedWith(const json& record, const std::string& date = "a1", const json& pair = "p") {
-  return json{{"date", date},
-              {"current", "p"},
-              {"promopairs", {{"t31", pair}}},
-              {"promotions", {{"p", record}}}}
+  return json{
+      {"date", date}, {"current", "p"}, {"promopairs", {{"t31", pair}}}, {"promotions", {{"p", record}}}}
       .dump();
 }
 
@@ -120,7 +118,6 @@ class ImagePromoTest : public ServicesFixture, public Input {
     std::ofstream(documents / name, std::ios::binary) << text;
   }
 
-
   std::string png_;
   double openedAt_ = 0;
   std::string languageBefore_;
@@ -207,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the 4th and 7th check. A later run shows at its first check from "pc.cfg", then at rounds 3, 6.
         ShowingCase{"FrequencyThreeAndALaterRun", "first", feedWith(promotion({{"frequency", 3}})),
                     "p..p..p|p.p..p", "frequencyexists"},
-        ShowingCase{"FrequencyAsNumericText", "first", feedWith(promotion({{"frequency", "2"}})), "p.p.p|pp.p",
-                    "frequencyexists"},
+        ShowingCase{"FrequencyAsNumericText", "first", feedWith(promotion({{"frequency", "2"}})),
+                    "p.p.p|pp.p", "frequencyexists"},
         // A campaign of the default period 5: nothing at the new date, its first promotion at the 5th
         // check, the second at the 10th, the first again at the 15th; a later run starts at once.
         ShowingCase{"CampaignOfDefaultFrequency", "first", campaignFeed().dump(), "....a....b....a|a...b",
@@ -228,13 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShowingCase{"PairIsNoText", "first", feedWith(promotion(), "a1", 7), "..", "cancel_currentisHide"},
         ShowingCase{"NoRecord", "first", R"({"date":"a1","promopairs":{"t31":"p9"},"promotions":{}})", "..",
                     "cancel_noimagespecified"},
-        ShowingCase{"FreeIsNeverShown", "first", feedWith(promotion({{"displayfor", "free"}, {"frequency", 1}})),
-                    "....|..", "frequencyexists"},
+        ShowingCase{"FreeIsNeverShown", "first",
+                    feedWith(promotion({{"displayfor", "free"}, {"frequency", 1}})), "....|..",
+                    "frequencyexists"},
         ShowingCase{"PaidIsShown", "first", feedWith(promotion({{"displayfor", "paid"}, {"frequency", 1}})),
                     "ppp|pp", "frequencyexists"},
         // An advert network's slot: nothing shown, nothing kept.
-        ShowingCase{"RevMob", "first", feedWith(promotion({{"isRevMob", "true"}, {"frequency", 1}})), "...|..",
-                    ""},
+        ShowingCase{"RevMob", "first", feedWith(promotion({{"isRevMob", "true"}, {"frequency", 1}})),
+                    "...|..", ""},
         ShowingCase{"CampaignWithoutList", "first",
                     R"({"date":"a1","campaignpairs":{"t31":"c"},"campaigns":{},"promotions":{}})", "....",
                     "campaignsaved noarrayforcampaign"},
@@ -243,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "a..", "campaignsaved cancel_noimagespecified cancel_noimagespecified"},
         // A free promotion in a campaign lets its turn pass.
         ShowingCase{"CampaignSkipsAFreePromotion", "first",
-                    campaignFeed({"a", "b"}, {{"c", 1}}, {{"displayfor", "free"}}).dump(), ".b.b", "campaignsaved"},
+                    campaignFeed({"a", "b"}, {{"c", 1}}, {{"displayfor", "free"}}).dump(), ".b.b",
+                    "campaignsaved"},
         // Frequencies that cannot be used: shown for the new feed, never repeated, not in a later run.
         ShowingCase{"FrequencyZero", "first", feedWith(promotion({{"frequency", 0}})), "p...|..",
                     "frequencyexists"},
@@ -258,14 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShowingCase{"CampaignPeriodZero", "first", campaignFeed({"a", "b"}, {{"c", 0}}).dump(), "......",
                     "campaignsaved"},
         // Pictures that cannot be had: nothing shown, and no "p.png" for the repeats either.
-        ShowingCase{"PictureNotFound", "first",
-                    feedWith(promotion({{"image_en", "https://feeds.example.com/gone.png"}, {"frequency", 1}})),
-                    "...", "frequencyexists imagedownload_failed"},
-        ShowingCase{"PictureIsNoImage", "first",
-                    feedWith(promotion({{"image_en", "https://feeds.example.com/text.png"}, {"frequency", 1}})),
-                    "...", "frequencyexists"},
-        ShowingCase{"PictureNotHttp", "first", feedWith(promotion({{"image_en", "file:///etc/passwd"}})), "..",
-                    "imagedownload_failed"},
+        ShowingCase{
+            "PictureNotFound", "first",
+            feedWith(promotion({{"image_en", "https://feeds.example.com/gone.png"}, {"frequency", 1}})),
+            "...", "frequencyexists imagedownload_failed"},
+        ShowingCase{
+            "PictureIsNoImage", "first",
+            feedWith(promotion({{"image_en", "https://feeds.example.com/text.png"}, {"frequency", 1}})),
+            "...", "frequencyexists"},
+        ShowingCase{"PictureNotHttp", "first", feedWith(promotion({{"image_en", "file:///etc/passwd"}})),
+                    "..", "imagedownload_failed"},
         ShowingCase{"NoPicture", "first", feedWith(promotion({{"image_en", nullptr}})), "..", ""},
         ShowingCase{"NoLinkForThisPlatform", "first",
                     feedWith(promotion({{"link_en", nullptr}, {"androidLink", kLink}})), "..", ""}),
@@ -289,7 +290,8 @@ TEST_F(ImagePromoTest, RepeatShowingsUseThePictureOnTheDevice) {
   closeAll();
   const size_t downloads = http.requests().size();
   EXPECT_EQ(check(), "p");
-  for (size_t i = downloads; i < http.requests().size(); ++i) EXPECT_NE(http.requests()[i].method, "DOWNLOAD");
+  for (size_t i = downloads; i < http.requests().size(); ++i)
+    EXPECT_NE(http.requests()[i].method, "DOWNLOAD");
 }
 
 TEST_F(ImagePromoTest, ACheckWhileARepeatShownPictureIsOpenNeitherCountsNorShows) {
@@ -332,10 +334,12 @@ TEST_F(ImagePromoTest, AKeptFeedThatCannotBeUsedShowsNothing) {
   for (const std::string& kept : std::vector<std::string>{
            "not json", "[1,2]", std::string(100000, '['),
            R"({"date":"a1","promopairs":{"t31":"p"},"promotions":{"p":{"frequency":1}}})",  // no `current`
-           json{{"date", "a1"}, {"current", "zz"}, {"promopairs", {{"t31", "p"}}},
+           json{{"date", "a1"},
+                {"current", "zz"},
+                {"promopairs", {{"t31", "p"}}},
                 {"promotions", {{"p", promotion({{"frequency", 1}})}}}}
-               .dump(),                               // `current` names no promotion
-           feedWith(promotion()),                     // no frequency
+               .dump(),                                  // `current` names no promotion
+           feedWith(promotion()),                        // no frequency
            feedWith(promotion({{"frequency", "abc"}})),  // a frequency of no use
            feedWith(promotion({{"frequency", 1}}), "a1", "hide")}) {
     restart();
@@ -347,8 +351,9 @@ TEST_F(ImagePromoTest, AKeptFeedThatCannotBeUsedShowsNothing) {
 }
 
 TEST_F(ImagePromoTest, LinksThatAreNoWebOrStoreAddressKeepThePictureOff) {
-  for (const std::string& link : std::vector<std::string>{"javascript:alert(1)", "file:///etc/passwd", "../../x",
-                                                          "tel:123", "https://x.example/a b", "", "RATE", "http://"}) {
+  for (const std::string& link :
+       std::vector<std::string>{"javascript:alert(1)", "file:///etc/passwd", "../../x", "tel:123",
+                                "https://x.example/a b", "", "RATE", "http://"}) {
     restart();
     putDoc("p.cfg", "first");
     serveFeed(feedWith(promotion({{"link_en", link}}), "d" + std::to_string(link.size())));
@@ -361,10 +366,10 @@ TEST_F(ImagePromoTest, LinksThatAreNoWebOrStoreAddressKeepThePictureOff) {
 
 struct LayoutCase {
   const char* name;
-  json record;  // on top of promotion()
-  engine::Bounds picture;                // where the picture rests
-  std::pair<float, float> closeCentre;   // where the close button rests
-  float startY, startAlpha;              // the pop-up as it appears
+  json record;                          // on top of promotion()
+  engine::Bounds picture;               // where the picture rests
+  std::pair<float, float> closeCentre;  // where the close button rests
+  float startY, startAlpha;             // the pop-up as it appears
   bool dimmed;
 };
 
@@ -405,24 +410,57 @@ TEST_P(PopupLayouts, PlaceThePictureAndTheCloseButton) {
 INSTANTIATE_TEST_SUITE_P(
     Styles, PopupLayouts,
     ::testing::Values(
-        LayoutCase{"Big", {{"style", "big"}, {"w", 100}, {"h", 100}}, {0, 0, 320, 568}, {298, 22}, 0, 0, false},
+        LayoutCase{
+            "Big", {{"style", "big"}, {"w", 100}, {"h", 100}}, {0, 0, 320, 568}, {298, 22}, 0, 0, false},
         // Slides down from above the screen; the close button 6 units inside the right edge, its
         // centre on the picture's lower edge.
-        LayoutCase{"Top", {{"style", "top"}, {"w", 100}, {"h", 100}}, {0, 0, 320, 100}, {294, 100}, -120, 1, false},
+        LayoutCase{
+            "Top", {{"style", "top"}, {"w", 100}, {"h", 100}}, {0, 0, 320, 100}, {294, 100}, -120, 1, false},
         LayoutCase{"NoStyleIsTopAt300", {}, {0, 0, 320, 300}, {294, 300}, -320, 1, false},
-        LayoutCase{"Bottom", {{"style", "bottom"}, {"h", 120}}, {0, 448, 320, 568}, {294, 448}, 140, 1, false},
-        LayoutCase{"AnyOtherStyleIsCentred", {{"style", "card"}, {"w", 200}, {"h", 150}}, {60, 209, 260, 359},
-                   {298, 22}, 0, 0, true},
-        LayoutCase{"SizesAsNumericText", {{"style", "card"}, {"w", "150"}, {"h", "100"}}, {85, 234, 235, 334},
-                   {298, 22}, 0, 0, true},
-        // Sizes that are no number take the defaults; absurd ones are kept on the screen.
-        LayoutCase{"SizesNoNumber", {{"style", "card"}, {"w", "abc"}, {"h", {1}}}, {0, 134, 320, 434}, {298, 22}, 0,
-                   0, true},
-        LayoutCase{"SizesTooLarge", {{"style", "card"}, {"w", 1e9}, {"h", 1e300}}, {0, 0, 320, 568}, {298, 22}, 0,
-                   0, true},
-        LayoutCase{"SizesTooSmall", {{"style", "card"}, {"w", -5}, {"h", 0}}, {140, 264, 180, 304}, {298, 22}, 0, 0,
+        LayoutCase{
+            "Bottom", {{"style", "bottom"}, {"h", 120}}, {0, 448, 320, 568}, {294, 448}, 140, 1, false},
+        LayoutCase{"AnyOtherStyleIsCentred",
+                   {{"style", "card"}, {"w", 200}, {"h", 150}},
+                   {60, 209, 260, 359},
+                   {298, 22},
+                   0,
+                   0,
                    true},
-        LayoutCase{"TopHeightTooLarge", {{"style", "top"}, {"h", 5000}}, {0, 0, 320, 568}, {294, 568}, -588, 1,
+        LayoutCase{"SizesAsNumericText",
+                   {{"style", "card"}, {"w", "150"}, {"h", "100"}},
+                   {85, 234, 235, 334},
+                   {298, 22},
+                   0,
+                   0,
+                   true},
+        // Sizes that are no number take the defaults; absurd ones are kept on the screen.
+        LayoutCase{"SizesNoNumber",
+                   {{"style", "card"}, {"w", "abc"}, {"h", {1}}},
+                   {0, 134, 320, 434},
+                   {298, 22},
+                   0,
+                   0,
+                   true},
+        LayoutCase{"SizesTooLarge",
+                   {{"style", "card"}, {"w", 1e9}, {"h", 1e300}},
+                   {0, 0, 320, 568},
+                   {298, 22},
+                   0,
+                   0,
+                   true},
+        LayoutCase{"SizesTooSmall",
+                   {{"style", "card"}, {"w", -5}, {"h", 0}},
+                   {140, 264, 180, 304},
+                   {298, 22},
+                   0,
+                   0,
+                   true},
+        LayoutCase{"TopHeightTooLarge",
+                   {{"style", "top"}, {"h", 5000}},
+                   {0, 0, 320, 568},
+                   {294, 568},
+                   -588,
+                   1,
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -497,32 +535,98 @@ const json kLinks = {{"link_en", "https://x.example/en"},
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopupTouches,
     ::testing::Values(
-        TouchCase{"PictureOpensTheLink", "en", false, promotion({{"style", "top"}, {"h", 100}}), Gesture::TapPicture,
-                  {kLink}, false, true,
+        TouchCase{"PictureOpensTheLink",
+                  "en",
+                  false,
+                  promotion({{"style", "top"}, {"h", 100}}),
+                  Gesture::TapPicture,
+                  {kLink},
+                  false,
+                  true,
                   "promo_link promo_link_style_top promo_link_id_p promo_link_link_https://x.example/p"},
-        TouchCase{"GermanLink", "de", false, promotion(kLinks), Gesture::TapPicture, {"https://x.example/de"},
-                  false, true,
+        TouchCase{"GermanLink",
+                  "de",
+                  false,
+                  promotion(kLinks),
+                  Gesture::TapPicture,
+                  {"https://x.example/de"},
+                  false,
+                  true,
                   "promo_link promo_link_style_top promo_link_id_p promo_link_link_https://x.example/de"},
-        TouchCase{"AndroidLinkOrder", "de", true, promotion(kLinks), Gesture::TapPicture,
-                  {"market://details?id=en"}, false, true,
+        TouchCase{"AndroidLinkOrder",
+                  "de",
+                  true,
+                  promotion(kLinks),
+                  Gesture::TapPicture,
+                  {"market://details?id=en"},
+                  false,
+                  true,
                   "promo_link promo_link_style_top promo_link_id_p promo_link_link_market://details?id=en"},
-        TouchCase{"AndroidFallsBackToTheEnglishLink", "fr", true, promotion({{"style", "big"}}), Gesture::TapPicture,
-                  {kLink}, false, true,
+        TouchCase{"AndroidFallsBackToTheEnglishLink",
+                  "fr",
+                  true,
+                  promotion({{"style", "big"}}),
+                  Gesture::TapPicture,
+                  {kLink},
+                  false,
+                  true,
                   "promo_link promo_link_style_big promo_link_id_p promo_link_link_https://x.example/p"},
         // "none": the picture only closes, without a word about a link.
-        TouchCase{"LinkNone", "en", false, promotion({{"link_en", "none"}}), Gesture::TapPicture, {}, false, true,
+        TouchCase{"LinkNone",
+                  "en",
+                  false,
+                  promotion({{"link_en", "none"}}),
+                  Gesture::TapPicture,
+                  {},
+                  false,
+                  true,
                   ""},
-        TouchCase{"LinkRateAsksForARating", "en", false, promotion({{"link_en", "rate"}}), Gesture::TapPicture, {},
-                  true, true, "promo_link promo_link_style_top promo_link_id_p promo_link_link_rate"},
-        TouchCase{"CloseButton", "en", false, promotion({{"style", "bottom"}}), Gesture::TapClose, {}, false, true,
+        TouchCase{"LinkRateAsksForARating",
+                  "en",
+                  false,
+                  promotion({{"link_en", "rate"}}),
+                  Gesture::TapPicture,
+                  {},
+                  true,
+                  true,
+                  "promo_link promo_link_style_top promo_link_id_p promo_link_link_rate"},
+        TouchCase{"CloseButton",
+                  "en",
+                  false,
+                  promotion({{"style", "bottom"}}),
+                  Gesture::TapClose,
+                  {},
+                  false,
+                  true,
                   "promo_closed"},
-        TouchCase{"CloseButtonOfTheCentredStyle", "en", false, promotion({{"style", "card"}, {"w", 200}}),
-                  Gesture::TapClose, {}, false, true, "promo_closed"},
-        TouchCase{"DimmingClosesTheCentredStyle", "en", false,
-                  promotion({{"style", "card"}, {"w", 200}, {"h", 200}}), Gesture::TapDimming, {}, false, true, ""},
+        TouchCase{"CloseButtonOfTheCentredStyle",
+                  "en",
+                  false,
+                  promotion({{"style", "card"}, {"w", 200}}),
+                  Gesture::TapClose,
+                  {},
+                  false,
+                  true,
+                  "promo_closed"},
+        TouchCase{"DimmingClosesTheCentredStyle",
+                  "en",
+                  false,
+                  promotion({{"style", "card"}, {"w", 200}, {"h", 200}}),
+                  Gesture::TapDimming,
+                  {},
+                  false,
+                  true,
+                  ""},
         // A finger lifted away from the picture changed its mind.
-        TouchCase{"LiftedOffThePicture", "en", false, promotion({{"h", 100}}), Gesture::LiftOffThePicture, {},
-                  false, false, ""}),
+        TouchCase{"LiftedOffThePicture",
+                  "en",
+                  false,
+                  promotion({{"h", 100}}),
+                  Gesture::LiftOffThePicture,
+                  {},
+                  false,
+                  false,
+                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImagePromoTest, ThePictureOfTheTopStyleLeavesTheRestOfTheScreenToTheGame) {
@@ -616,7 +720,8 @@ INSTANTIATE_TEST_SUITE_P(Values, LockTimes,
                          ::testing::Values(LockCase{"Three", 3, 3}, LockCase{"Fraction", 2.7, 2},
                                            LockCase{"NumericText", "4", 4}, LockCase{"Negative", -2, 0},
                                            LockCase{"Huge", 1e9, promo::kMaxLockSeconds},
-                                           LockCase{"NoNumber", "abc", 0}, LockCase{"AnObject", json::object(), 0},
+                                           LockCase{"NoNumber", "abc", 0},
+                                           LockCase{"AnObject", json::object(), 0},
                                            LockCase{"BelowOneSecond", 0.5, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
