@@ -16,6 +16,7 @@
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "shell/tracking.h"
+#include "ui/modal_panel.h"
 #include "ui/press_feedback.h"
 
 namespace glimora::promo {
@@ -162,7 +163,7 @@ std::shared_ptr<PromoPopup> showPromoImage(const PromoImage& p) {
   popup->style = p.style.value_or("top");
   popup->id = p.id.empty() ? "general" : p.id;
   popup->lockLeft = std::clamp(p.lockSeconds, 0, kMaxLockSeconds);
-  engine::runtime().stage()->insert(popup);
+  engine::runtime().stage()->insert(stageIndexBelowModalPanels(), popup);
   forgetClosed();
   openPopups().push_back(popup);
   options().promoImageIsShown = true;

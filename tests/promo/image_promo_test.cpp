@@ -16,6 +16,7 @@
 #include "store/property.h"
 #include "support/input.h"
 #include "support/services_fixture.h"
+#include "ui/modal_panel.h"
 
 namespace glimora::testing {
 namespace {
@@ -473,6 +474,25 @@ TEST_F(ImagePromoTest, TheShowingIsReportedWithStyleIdAndLink) {
   ASSERT_TRUE(showRecord(promotion({{"current", nullptr}})));  // no style, no id
   EXPECT_EQ(joined(eventsIn("promo")),
             "promo_show promo_show_style_top promo_show_id_general promo_show_link_https://x.example/p");
+}
+
+TEST_F(ImagePromoTest, AnOpenDialogStaysInFrontOfThePicture) {
+  auto dialog = createModalPanel({.name = "alert", .title = "Hello", .buttons = {{"OK"}}});
+  auto popup = showRecord(promotion({{"style", "big"}}));
+  ASSERT_TRUE(popup);
+  const auto& stage = engine::runtime().stage()->children();
+  EXPECT_EQ(stage.back(), dialog);
+  EXPECT_EQ(stage[stage.size() - 2], popup);
+  // The dialog's plate takes the touch; the picture beneath does nothing.
+  tapOn(popup->picture);
+  EXPECT_TRUE(urls.opened.empty());
+  EXPECT_FALSE(popup->isRemoved());
+  dialog->removeSelf();
+  closeAll();
+  // Without a dialog, the picture goes on top of everything.
+  popup = showRecord(promotion({{"style", "big"}}));
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(engine::runtime().stage()->children().back(), popup);
 }
 
 // ---------------------------------------------------------------- touches
