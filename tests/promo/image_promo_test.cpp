@@ -637,6 +637,16 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   ""},
+        // The lock holds only the close button.
+        TouchCase{"DimmingClosesWhileLocked",
+                  "en",
+                  false,
+                  promotion({{"style", "card"}, {"w", 200}, {"h", 200}, {"locktime_paid", 5}}),
+                  Gesture::TapDimming,
+                  {},
+                  false,
+                  true,
+                  ""},
         // A finger lifted away from the picture changed its mind.
         TouchCase{"LiftedOffThePicture",
                   "en",
@@ -664,6 +674,22 @@ TEST_F(ImagePromoTest, ThePictureOfTheTopStyleLeavesTheRestOfTheScreenToTheGame)
   EXPECT_EQ(began, 1);
   tap(cx, 50);
   EXPECT_EQ(began, 1);
+}
+
+TEST_F(ImagePromoTest, TheCloseButtonSwellsWhilePressedAndClosesOnlyWhenLiftedOverIt) {
+  auto popup = showRecord(promotion({{"style", "big"}}));
+  ASSERT_TRUE(popup);
+  const auto [x, y] = centreOf(*popup->closeButton);
+  down(x, y);
+  EXPECT_FLOAT_EQ(popup->closeButton->xScale, 1.05f);
+  move(x, y + 200);
+  EXPECT_FLOAT_EQ(popup->closeButton->xScale, 1.0f);
+  up(x, y + 200);
+  EXPECT_FALSE(popup->isRemoved());
+  EXPECT_TRUE(eventsIn("promo").back() != "promo_closed");
+  tapOn(popup->closeButton);
+  EXPECT_TRUE(popup->isRemoved());
+  EXPECT_FALSE(options().promoImageIsShown);
 }
 
 // ---------------------------------------------------------------- the locked close button
