@@ -330,6 +330,27 @@ TEST_F(ImagePromoTest, ANewFeedWithoutRepeatsKeepsTheRepeatsOfTheOldOne) {
   EXPECT_EQ(check(), "p");
 }
 
+TEST_F(ImagePromoTest, ANewCampaignGoesOnFromThePositionTheOldOneReached) {
+  putDoc("p.cfg", "first");
+  json feed = campaignFeed({"a", "b"}, {{"c", 1}});
+  serveFeed(feed.dump());
+  EXPECT_EQ(check(), "a");
+  closeAll();
+  feed["date"] = "a2";
+  serveFeed(feed.dump());
+  EXPECT_EQ(check(), "b");  // not "a" again: the position is kept across feeds
+  closeAll();
+  EXPECT_EQ(check(), "a");  // and starts over after the last
+  closeAll();
+  // At position 2 now: a newer campaign with only one promotion starts at its beginning.
+  feed["date"] = "a3";
+  feed["campaigns"]["c"] = {"b"};
+  serveFeed(feed.dump());
+  EXPECT_EQ(check(), "b");
+  closeAll();
+  EXPECT_EQ(check(), "b");
+}
+
 TEST_F(ImagePromoTest, AKeptFeedThatCannotBeUsedShowsNothing) {
   std::ofstream(documents / "p.png", std::ios::binary) << png_;
   for (const std::string& kept : std::vector<std::string>{
