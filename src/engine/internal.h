@@ -25,6 +25,9 @@ std::filesystem::path resolveResource(const std::string& path);
 
 // An image showing this picture (its resolved path) left the stage: renderers may let it go.
 void pictureReleased(const std::string& resolvedPath);
+// A new image of this picture was made: a renderer that holds it looks again whether the file
+// changed since (a download written over it) before drawing it next.
+void pictureOpened(const std::string& resolvedPath);
 
 // The film grain tile: side x side ARGB pixels of grey 128 + n at alpha 128, n a small noise
 // around zero. Drawn multiplied, a pixel keeps (255 + n) / 255 of each channel: the grain is

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "engine/fonts.h"
@@ -206,6 +207,11 @@ std::vector<SdlRenderer*>& liveRenderers() {
 void detail::pictureReleased(const std::string& resolvedPath) {
   if (resolvedPath.empty()) return;
   for (SdlRenderer* r : liveRenderers()) r->noteReleased(resolvedPath);
+}
+
+void detail::pictureOpened(const std::string& resolvedPath) {
+  if (resolvedPath.empty()) return;
+  for (SdlRenderer* r : liveRenderers()) r->noteOpened(resolvedPath);
 }
 
 SdlRenderer::SdlRenderer() {
@@ -669,13 +675,30 @@ void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
   drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
 }
 
+namespace {
+// When and how large the file was last written; nothing when it cannot be read.
+std::pair<std::filesystem::file_time_type, uintmax_t> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) return {};
+  const auto size = std::filesystem::file_size(path, ec);
+  return {written, ec ? 0 : size};
+}
+}  // namespace
+
 const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   if (auto it = images_.find(path); it != images_.end()) {
-    it->second.used = frameNo_;
-    return it->second;
+    // A picture downloaded again under the same name shows as it is now, not as it was.
+    if (opened_.erase(path) > 0 && fileStamp(path) != std::pair{it->second.written, it->second.fileSize}) {
+      dropPicture(it);
+    } else {
+      it->second.used = frameNo_;
+      return it->second;
+    }
   }
   Picture pic;
   pic.used = frameNo_;
+  std::tie(pic.written, pic.fileSize) = fileStamp(path);
   if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
     pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -703,6 +726,7 @@ void SdlRenderer::dropPicture(std::map<std::string, Picture>::iterator it) {
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
   if (it->second.surface) SDL_FreeSurface(it->second.surface);
   imageBytes_ -= it->second.bytes;
+  opened_.erase(it->first);
   // Its copies scaled for the software renderer go with it.
   const std::string tail = "i|" + it->first;
   for (auto c = cache_.begin(); c != cache_.end();) {
