@@ -270,6 +270,7 @@ SdlRenderer::~SdlRenderer() {
   }
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
+  if (grain_) SDL_DestroyTexture(grain_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -392,11 +393,81 @@ std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
 }
 }  // namespace
 
+std::vector<uint32_t> detail::grainTile(int side, uint32_t seed) {
+  const auto n = static_cast<size_t>(std::max(side, 0));
+  std::vector<int> noise(n * n);
+  uint32_t state = seed ? seed : 1;
+  auto next = [&state] {  // xorshift32: the same tile on every platform
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<int>(state & 0xff);
+  };
+  // Three uniform draws give a bell-shaped grain, a spread of about 8 levels either way.
+  for (int& v : noise) v = (next() + next() + next() - 3 * 255 / 2) * 5 / 64;
+  // A touch of softening across each grain's neighbours (wrapping, so the tile repeats without a
+  // seam) keeps it from looking like sensor noise.
+  std::vector<uint32_t> out(n * n);
+  for (size_t y = 0; y < n; ++y) {
+    for (size_t x = 0; x < n; ++x) {
+      const int around = noise[y * n + (x + 1) % n] + noise[y * n + (x + n - 1) % n] +
+                         noise[((y + 1) % n) * n + x] + noise[((y + n - 1) % n) * n + x];
+      const int v = std::clamp(128 + (noise[y * n + x] * 4 + around) / 6, 0, 255);
+      const auto g = static_cast<uint32_t>(v);
+      out[y * n + x] = 0x80000000u | (g << 16) | (g << 8) | g;
+    }
+  }
+  return out;
+}
+
+void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
+  if (!grain_ && !grainFailed_) {
+    auto pixels = detail::grainTile(detail::kGrainSide, 0x9e3779b9u);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), detail::kGrainSide, detail::kGrainSide,
+                                                        32, detail::kGrainSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s) {
+      grain_ = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+    }
+    // A renderer that cannot multiply draws the pictures without grain.
+    if (!grain_ || SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL) != 0) {
+      spdlog::warn("engine: no film grain over pictures: {}", SDL_GetError());
+      if (grain_) SDL_DestroyTexture(grain_);
+      grain_ = nullptr;
+      grainFailed_ = true;
+    }
+  }
+  if (!grain_ || alpha == 0) return;
+  // Fading: colour and alpha scaled alike keep the multiply neutral at the grain's middle grey.
+  SDL_SetTextureColorMod(grain_, alpha, alpha, alpha);
+  SDL_SetTextureAlphaMod(grain_, alpha);
+  SDL_Rect dst;
+  if (!axisAligned(m) || !pixelRect(m, 0, 0, w, h, dst)) {
+    // Turned or mirrored (an animation passing by): the tile stretched over the picture.
+    SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL);
+    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha});
+    return;
+  }
+  const int side = detail::kGrainSide;
+  for (int y = 0; y < dst.h; y += side) {
+    for (int x = 0; x < dst.w; x += side) {
+      const SDL_Rect src{0, 0, std::min(side, dst.w - x), std::min(side, dst.h - y)};
+      const SDL_Rect to{dst.x + x, dst.y + y, src.w, src.h};
+      SDL_RenderCopy(renderer_, grain_, &src, &to);
+    }
+  }
+}
+
 void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   // A file still on its way is left out until it arrives (and not remembered as a failure).
   if (auto* fetcher = resourceFetcher(); fetcher && fetcher->pending(img.path())) return;
   const Picture& pic = picture(img.resolvedPath());
   if (!pic.tex) return;
+  drawPicture(img, pic, m, alpha);
+  if (img.grain) drawGrain(m, img.width(), img.height(), colorOf(img.fillColor(), alpha).a);
+}
+
+void SdlRenderer::drawPicture(const Image& img, const Picture& pic, const Affine& m, float alpha) {
   const SDL_Color c = colorOf(img.fillColor(), alpha);
   // A photo at full opacity is a plain copy; blending it would only cost time.
   const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;

@@ -104,6 +104,8 @@ class SdlRenderer : public Renderer {
   };
   const Picture& picture(const std::string& path);
   void drawImage(const Image& img, const detail::Affine& m, float alpha);
+  void drawPicture(const Image& img, const Picture& pic, const detail::Affine& m, float alpha);
+  void drawGrain(const detail::Affine& m, float w, float h, uint8_t alpha);
   void drawMargins(const Image& img, const detail::Affine& m, float alpha);
   // Draws a plain rectangle stretched into the margins; false when it is not one to stretch.
   bool drawRectIntoMargins(const Rect& r, const detail::Affine& m, float alpha);
@@ -118,6 +120,8 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
+  SDL_Texture* grain_ = nullptr;    // the shared film grain tile, made on first use
+  bool grainFailed_ = false;
   bool software_ = false;
   std::map<std::string, Picture> images_;
   size_t imageBytes_ = 0;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kCategory = "promo";
 
-// Every pop-up on screen, oldest first. A new feed's promotion opens whatever is on screen already.
+// Every pop-up on screen, oldest first: a new feed's promotion opens over any still on screen.
 std::vector<std::weak_ptr<PromoPopup>>& openPopups() {
   static std::vector<std::weak_ptr<PromoPopup>> popups;
   return popups;
