@@ -102,31 +102,57 @@ build() {  # name, cmake arguments...
   touch "$PREFIX/.built-$name"
 }
 
-build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
-build libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
-  -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON
-build libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-build libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF \
-  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-build utf8proc -DUTF8PROC_ENABLE_TESTING=OFF
+# The libraries are built side by side where they do not need each other: SDL with freetype,
+# utf8proc and SQLite, then the three SDL add-ons together. On a machine with few cores this keeps
+# both busy through the configure steps, which run one check at a time.
+sdl2() { build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF; }
+freetype() {
+  build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+}
+sdl2_image() {
+  build libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON
+}
+sdl2_ttf() { build libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF; }
+sdl2_mixer() {
+  build libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+}
+utf8proc() { build utf8proc -DUTF8PROC_ENABLE_TESTING=OFF; }
 
 # SQLite: the Debian source is the full tree; its configure script makes the one-file amalgamation
 # (with the host's tclsh), which is then compiled on its own.
-[ -f "$PREFIX/.built-sqlite3" ] || (
-  log "  sqlite3"
-  cd "$DIR/build" && mkdir -p sqlite3 && cd sqlite3
-  "$SRC/sqlite3/configure" --quiet >"$DIR/build/sqlite3.log" 2>&1
-  make sqlite3.c >>"$DIR/build/sqlite3.log" 2>&1
-  emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED >>"$DIR/build/sqlite3.log" 2>&1
-  emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o
-  cp sqlite3.h sqlite3ext.h "$PREFIX/include/"
-  touch "$PREFIX/.built-sqlite3"
-) || { tail -30 "$DIR/build/sqlite3.log" >&2; exit 1; }
+sqlite3() {
+  [ -f "$PREFIX/.built-sqlite3" ] && return 0
+  (
+    log "  sqlite3"
+    mkdir -p "$PREFIX/lib" "$PREFIX/include" "$DIR/build/sqlite3"
+    cd "$DIR/build/sqlite3"
+    "$SRC/sqlite3/configure" --quiet >"$DIR/build/sqlite3.log" 2>&1
+    make sqlite3.c >>"$DIR/build/sqlite3.log" 2>&1
+    emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
+      -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED >>"$DIR/build/sqlite3.log" 2>&1
+    emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o
+    cp sqlite3.h sqlite3ext.h "$PREFIX/include/"
+    touch "$PREFIX/.built-sqlite3"
+  ) || { tail -30 "$DIR/build/sqlite3.log" >&2; exit 1; }
+}
+
+# Runs each argument (a shell function) in the background and fails when any of them failed.
+together() {
+  local pids=() f status=0
+  for f in "$@"; do
+    "$f" &
+    pids+=($!)
+  done
+  for f in "${pids[@]}"; do wait "$f" || status=1; done
+  [ "$status" -eq 0 ] || { log "a library failed to build (logs above)"; exit 1; }
+}
+together sdl2 freetype utf8proc sqlite3
+together sdl2_image sdl2_ttf sdl2_mixer
 
 rm -rf "$DIR/build" "$SRC"
 touch "$PREFIX/.complete"

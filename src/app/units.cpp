@@ -7,6 +7,7 @@
 #include "game/purchase_popup.h"
 #include "promo/feeds.h"
 #include "promo/t_alertpromo.h"
+#include "promo/t_imagepromo.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "promo/t_promo.h"
@@ -38,7 +39,9 @@ void loadCarousel() {
 }
 void loadLanguagePicker() {}
 void loadRating() {}
-void loadPromo() {}
+void loadPromo() {
+  promo::loadImagePromo();
+}
 void loadAlertPromo() {
   promo::loadAlertPromo();
 }
@@ -59,8 +62,8 @@ void loadDeveloperTools() {
   devtools::loadDebug();
 }
 
-// The promotion feeds run their common flow; the alert consumer is registered by its unit at start-up
-// (the picture's consumer is not there yet, so its flow runs with none).
+// The promotion feeds run their common flow; the picture and the alert register their consumers
+// at start-up.
 void displayPromo() {
   promo::displayPromo();
 }
@@ -81,6 +84,7 @@ void unloadAll() {
   promo::unloadMoreApps();
   promo::unloadPush();
   promo::resetAlertPromo();
+  promo::resetImagePromo();
   promo::resetFeeds();
   resetDb();
   resetTexts();

@@ -272,6 +272,7 @@ std::shared_ptr<Image> Image::create(const std::string& path, float width, float
   img->resolved_ = resolved.string();
   img->w_ = width;
   img->h_ = height;
+  detail::pictureOpened(img->resolved_);
   detail::markDirty();
   return img;
 }

@@ -23,6 +23,9 @@ std::filesystem::path resolveResource(const std::string& path);
 
 // An image showing this picture (its resolved path) left the stage: renderers may let it go.
 void pictureReleased(const std::string& resolvedPath);
+// A new image of this picture was made: a renderer that holds it looks again whether the file
+// changed since (a download written over it) before drawing it next.
+void pictureOpened(const std::string& resolvedPath);
 
 }  // namespace engine::detail
 

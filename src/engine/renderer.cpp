@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -285,6 +286,11 @@ std::vector<SdlRenderer*>& liveRenderers() {
 void detail::pictureReleased(const std::string& resolvedPath) {
   if (resolvedPath.empty()) return;
   for (SdlRenderer* r : liveRenderers()) r->noteReleased(resolvedPath);
+}
+
+void detail::pictureOpened(const std::string& resolvedPath) {
+  if (resolvedPath.empty()) return;
+  for (SdlRenderer* r : liveRenderers()) r->noteOpened(resolvedPath);
 }
 
 SdlRenderer::SdlRenderer() {
@@ -681,7 +687,8 @@ void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float p
 std::vector<PixelRect> SdlRenderer::changedAreas() const {
   std::vector<PixelRect> areas;
   const auto changed = [&](const Item& was, const Item& now) {
-    if (now.looksLike(was)) return;
+    // A new image of a picture held may show a file written again under the same name.
+    if (now.looksLike(was) && (now.path.empty() || opened_.count(now.path) == 0)) return;
     areas.push_back(was.shown);
     areas.push_back(now.shown);
   };
@@ -1026,13 +1033,30 @@ void SdlRenderer::drawRect(const Item& r) {
   drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
 }
 
+namespace {
+// When and how large the file was last written; nothing when it cannot be read.
+std::pair<std::filesystem::file_time_type, uintmax_t> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) return {};
+  const auto size = std::filesystem::file_size(path, ec);
+  return {written, ec ? 0 : size};
+}
+}  // namespace
+
 const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   if (auto it = images_.find(path); it != images_.end()) {
-    it->second.used = frameNo_;
-    return it->second;
+    // A picture downloaded again under the same name shows as it is now, not as it was.
+    if (opened_.erase(path) > 0 && fileStamp(path) != std::pair{it->second.written, it->second.fileSize}) {
+      dropPicture(it);
+    } else {
+      it->second.used = frameNo_;
+      return it->second;
+    }
   }
   Picture pic;
   pic.used = frameNo_;
+  std::tie(pic.written, pic.fileSize) = fileStamp(path);
   if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
     pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -1060,6 +1084,7 @@ void SdlRenderer::dropPicture(std::map<std::string, Picture>::iterator it) {
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
   if (it->second.surface) SDL_FreeSurface(it->second.surface);
   imageBytes_ -= it->second.bytes;
+  opened_.erase(it->first);
   // Its copies scaled for the software renderer go with it.
   const std::string tail = "i|" + it->first;
   for (auto c = cache_.begin(); c != cache_.end();) {

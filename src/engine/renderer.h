@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -100,8 +101,11 @@ class SdlRenderer : public Renderer {
   size_t pictureBudget() const { return pictureBudget_; }
   static constexpr size_t kDefaultPictureBudget = size_t{32} << 20;
 
-  // Called for every live renderer when an image leaves the stage.
+  // Called for every live renderer when an image leaves the stage, and when one is made.
   void noteReleased(const std::string& resolvedPath) { released_.insert(resolvedPath); }
+  void noteOpened(const std::string& resolvedPath) {
+    if (images_.count(resolvedPath)) opened_.insert(resolvedPath);
+  }
 
  private:
   SdlRenderer();
@@ -124,6 +128,8 @@ class SdlRenderer : public Renderer {
     bool opaque = false;  // no alpha channel (photos): drawn without blending when fully opaque
     uint64_t used = 0;    // the frame that last drew it
     size_t bytes = 0;     // what its texture (and the kept surface) take
+    std::filesystem::file_time_type written{};  // the file as it was loaded
+    uintmax_t fileSize = 0;
   };
   struct CacheEntry {
     SDL_Texture* tex = nullptr;
@@ -166,6 +172,7 @@ class SdlRenderer : public Renderer {
   size_t imageBytes_ = 0;
   size_t pictureBudget_ = kDefaultPictureBudget;
   std::set<std::string> released_;  // pictures whose images left the stage since the last frame
+  std::set<std::string> opened_;    // held pictures with a new image: is their file still the same?
   // Textures made for one size on screen: texts, pre-scaled pictures, rounded rectangles.
   std::map<std::string, CacheEntry> cache_;
   size_t cacheBytes_ = 0;

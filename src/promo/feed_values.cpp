@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "ui/messages.h"
 
@@ -27,6 +29,33 @@ const nlohmann::json* objectAt(const nlohmann::json& obj, std::string_view key) 
   auto it = obj.find(key);
   if (it == obj.end() || !it->is_object()) return nullptr;
   return &*it;
+}
+
+std::optional<double> numberAt(const nlohmann::json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  if (it == obj.end()) return std::nullopt;
+  double value = 0;
+  if (it->is_number()) {
+    value = it->get<double>();
+  } else if (it->is_string()) {
+    const std::string& s = it->get_ref<const std::string&>();
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> wholeNumberAt(const nlohmann::json& obj, std::string_view key, long long lo,
+                                       long long hi) {
+  auto value = numberAt(obj, key);
+  if (!value || *value != std::floor(*value) || *value < static_cast<double>(lo) ||
+      *value > static_cast<double>(hi))
+    return std::nullopt;
+  return static_cast<long long>(*value);
 }
 
 bool hasArray(const nlohmann::json& obj, std::string_view key) {

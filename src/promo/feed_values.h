@@ -28,6 +28,12 @@ std::optional<std::string> textAt(const nlohmann::json& obj, std::string_view ke
 std::optional<std::string> firstText(const nlohmann::json& obj, std::initializer_list<std::string> keys);
 // The object under `key`, or nullptr when there is none of that type.
 const nlohmann::json* objectAt(const nlohmann::json& obj, std::string_view key);
+// The number under `key`, given as a JSON number or as a text that is a decimal number and nothing
+// else; nothing for other types, unreadable texts and values that are not finite.
+std::optional<double> numberAt(const nlohmann::json& obj, std::string_view key);
+// The same when it is a whole number from `lo` to `hi`; nothing otherwise (fractions included).
+std::optional<long long> wholeNumberAt(const nlohmann::json& obj, std::string_view key, long long lo,
+                                       long long hi);
 // True when `key` holds an array (an `order` that is an object or a text does not count).
 bool hasArray(const nlohmann::json& obj, std::string_view key);
 // The texts of the array under `key`; other elements are left out. Nothing when it is no array.

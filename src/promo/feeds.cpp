@@ -313,6 +313,24 @@ bool keepPromotionFeed(Feed f, const std::string& body) {
   return false;
 }
 
+std::optional<json> readKeptFeed(Feed f) {
+  auto* fs = files();
+  if (!fs) return std::nullopt;
+  const auto name = feedSpec(f).cacheFile;
+  auto text = fs->readWhole(name, platform::Dir::Documents);
+  if (!text) return std::nullopt;
+  if (text->size() > kMaxFeedBytes || !nestingWithinLimit(*text)) {
+    spdlog::warn("feeds: the kept {} is too large or too deep; not used", name);
+    return std::nullopt;
+  }
+  json parsed = json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    spdlog::warn("feeds: the kept {} is not a JSON object; not used", name);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
 void setPromotionConsumer(Feed f, PromotionConsumer consumer) {
   feedState(f).consumer = std::move(consumer);
 }

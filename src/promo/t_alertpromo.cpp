@@ -2,9 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <charconv>
-#include <cmath>
-
 #include "platform/services.h"
 #include "promo/feed_values.h"
 #include "promo/feeds.h"
@@ -62,23 +59,6 @@ std::optional<long long> usableFrequency(const json& record) {
   return f;
 }
 
-std::optional<json> readKeptFeed() {
-  auto* files = platform::services().files;
-  if (!files) return std::nullopt;
-  auto text = files->readWhole(feedSpec(Feed::AlertPromo).cacheFile, platform::Dir::Documents);
-  if (!text) return std::nullopt;
-  if (text->size() > kMaxFeedBytes || !nestingWithinLimit(*text)) {
-    spdlog::warn("alert promotion: the kept feed is too large or too deep; not used");
-    return std::nullopt;
-  }
-  json parsed = json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    spdlog::warn("alert promotion: the kept feed is not JSON; not used");
-    return std::nullopt;
-  }
-  return parsed;
-}
-
 // A feed with a new date replaces the old promotion: its kept copy goes too, or the next check
 // would bring the withdrawn promotion back from "pac.cfg".
 void forgetOldFeed() {
@@ -97,30 +77,7 @@ bool hasFrequency(const json& record) {
 }
 
 std::optional<long long> alertFrequency(const json& record) {
-  if (!hasFrequency(record)) return std::nullopt;
-  const json& f = record["frequency"];
-  long long value = 0;
-  if (f.is_number_integer()) {
-    if (f.is_number_unsigned()) {
-      if (f.get<unsigned long long>() > static_cast<unsigned long long>(kMaxAlertFrequency))
-        return std::nullopt;
-      value = static_cast<long long>(f.get<unsigned long long>());
-    } else {
-      value = f.get<long long>();
-    }
-  } else if (f.is_number_float()) {
-    const double d = f.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d) || d < 1 || d > kMaxAlertFrequency) return std::nullopt;
-    value = static_cast<long long>(d);
-  } else if (f.is_string()) {
-    const std::string& s = f.get_ref<const std::string&>();
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc{} || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  } else {
-    return std::nullopt;
-  }
-  if (value < 1 || value > kMaxAlertFrequency) return std::nullopt;
-  return value;
+  return wholeNumberAt(record, "frequency", 1, kMaxAlertFrequency);
 }
 
 void resetAlertPromo() {
@@ -169,7 +126,7 @@ void showAlertByFrequency() {
     ++s.currentRound;
     return;
   }
-  auto kept = readKeptFeed();
+  auto kept = readKeptFeed(Feed::AlertPromo);
   if (!kept) return;
   auto key = chosenKey(*kept);
   if (!key) return;

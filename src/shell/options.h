@@ -88,6 +88,7 @@ struct RunChannels {
   bool soundStatus = true;
   std::weak_ptr<engine::Group> status;  // the status message on show (at most one)
   bool pushItWasSuspended = false;
+  bool promoImageIsShown = false;       // a promotion picture is on screen
   std::string theCurrentPushUrl;        // the link of the latest notification; empty once opened
   std::function<void()> ma_changeLang;  // the more-apps caption follows a language change
   engine::TimerId carouselTimer = 0;    // the carousel's pending step

@@ -1,6 +1,7 @@
 #include "ui/modal_panel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/runtime.h"
 #include "shell/globals.h"
@@ -13,6 +14,12 @@ namespace glimora {
 namespace {
 
 constexpr float kPadding = 16, kGap = 12, kButtonH = 38;
+
+// The panels made so far; the ones closed or dropped with their stage have expired.
+std::vector<std::weak_ptr<engine::Group>>& madePanels() {
+  static std::vector<std::weak_ptr<engine::Group>> panels;
+  return panels;
+}
 
 engine::GroupPtr panelButton(const PanelButton& b, float width, bool primary) {
   auto g = engine::Group::create();
@@ -119,7 +126,17 @@ engine::GroupPtr createModalPanel(const ModalPanelParams& p) {
   panel->y = std::max(20.0f, cy - y / 2);
   g->insert(panel);
   engine::runtime().stage()->insert(g);
+  std::erase_if(madePanels(), [](const auto& w) { return w.expired(); });
+  madePanels().push_back(g);
   return g;
+}
+
+size_t stageIndexBelowModalPanels() {
+  const auto& children = engine::runtime().stage()->children();
+  for (size_t i = 0; i < children.size(); ++i)
+    for (const auto& w : madePanels())
+      if (auto panel = w.lock(); panel && panel == children[i] && !panel->isRemoved()) return i;
+  return children.size();
 }
 
 }  // namespace glimora

@@ -29,4 +29,9 @@ struct ModalPanelParams {
 // The panel, already placed over everything on the stage.
 engine::GroupPtr createModalPanel(const ModalPanelParams& p);
 
+// The stage position just beneath the lowest modal panel on show, or the end of the stage when none
+// is. The panels stand in for the system's own dialogs, which lie in front of the whole game: what
+// the game opens by itself over everything goes here, so that an open dialog stays in front.
+size_t stageIndexBelowModalPanels();
+
 }  // namespace glimora

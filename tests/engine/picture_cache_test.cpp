@@ -163,4 +163,25 @@ TEST_F(PictureCache, APictureShownAgainInTheFrameItsOldImageLeftIsKept) {
   EXPECT_EQ(drawnAt(1), colors["word"]);
 }
 
+TEST_F(PictureCache, APictureWrittenAgainUnderItsNameShowsAsItIsNow) {
+  // A promotion picture downloaded over the one still on screen: the new image shows the new
+  // picture (and so does the old one, drawn from the same file).
+  file("p", {200, 0, 0});
+  auto shown = show("p", 0, stage());
+  draw();
+  ASSERT_EQ(drawnAt(0), colors["p"]);
+  std::filesystem::remove(dir / "p.png");
+  file("p", {0, 0, 200});
+  show("p", 1, stage());
+  draw();
+  EXPECT_EQ(drawnAt(1), colors["p"]);
+  EXPECT_EQ(drawnAt(0), colors["p"]);
+  // A new image of an unchanged file keeps what is held.
+  const size_t bytes = renderer->pictureBytes();
+  show("p", 2, stage());
+  draw();
+  EXPECT_EQ(renderer->pictureBytes(), bytes);
+  EXPECT_EQ(drawnAt(2), colors["p"]);
+}
+
 }  // namespace

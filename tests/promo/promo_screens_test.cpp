@@ -3,11 +3,13 @@
 // conversion, the carousel's cycle, and hostile feeds that must neither crash nor write outside
 // the documents folder.
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "app/event_thread.h"
 #include "promo/feed_values.h"
 #include "promo/feeds.h"
+#include "promo/promo_popup.h"
 #include "promo/t_moreapps.h"
 #include "promo/t_morecarousel.h"
 #include "support/feed_server.h"
@@ -185,6 +187,61 @@ INSTANTIATE_TEST_SUITE_P(
             "Android", "en", {"t40", "t41", "t42", "t44"}, {"t41", "t40", "t44"}, "tavorin2612_en.jpg"},
         ExampleCase{
             "Android", "de", {"t44", "t41", "t40", "t42"}, {"t44", "t41", "t40"}, "tavorin2612_de.jpg"}));
+
+// The example picture feed, from its first check to the next ones (each a resume 2 s later): the
+// English campaign goes through all four layouts and starts over, German players see their promotion
+// at the new date and again at the third repeat.
+struct ExamplePictureCase {
+  const char* platform;
+  const char* lang;
+  std::vector<std::string> shown;  // id and style per check, "-" for none
+  const char* store;               // where the links lead
+};
+
+void PrintTo(const ExamplePictureCase& c, std::ostream* os) {
+  *os << c.platform << " " << c.lang;
+}
+
+class ExamplePictures : public PromoScreensTest, public ::testing::WithParamInterface<ExamplePictureCase> {};
+
+TEST_P(ExamplePictures, ShowTheCampaignAndTheRepeatedPromotion) {
+  const ExamplePictureCase& c = GetParam();
+  server.serveFolder(exampleFeeds());
+  device.platform = c.platform;
+  device.preferred = device.locale = c.lang;
+  std::ofstream(documents / "p.cfg") << "first";  // not the very first fetch on this device
+  startOnline();
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < c.shown.size(); ++i) {
+    if (i > 0) {
+      device.epoch += 2;
+      device.fire(platform::SystemEvent::Resume);
+      settle();
+      advance(100);
+      settle();
+      advance(700);
+    }
+    auto popup = promo::promoPopup();
+    seen.push_back(popup ? popup->id + ":" + popup->style : "-");
+    if (!popup) continue;
+    EXPECT_TRUE(popup->link.starts_with(c.store)) << popup->link;
+    popup->remover();
+  }
+  EXPECT_EQ(seen, c.shown);
+  EXPECT_TRUE(fs::exists(documents / "pc.cfg"));
+}
+
+const std::vector<std::string> kWinter = {"winter_tidal:top", "winter_lumo:bottom", "winter_cloudy:big",
+                                          "winter_sprout:card", "winter_tidal:top"};
+
+INSTANTIATE_TEST_SUITE_P(
+    PlatformsAndLanguages, ExamplePictures,
+    ::testing::Values(ExamplePictureCase{"iPhone OS", "en", kWinter, "https://store.example.com/"},
+                      ExamplePictureCase{"Android", "en", kWinter, "https://play.example.com/"},
+                      ExamplePictureCase{"iPhone OS",
+                                         "de",
+                                         {"tidal2612de:top", "-", "-", "tidal2612de:top"},
+                                         "https://store.example.com/app/tidaltiles?l=de"}));
 
 // ---------------------------------------------------------------- launch settings and listeners
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the example feeds in feeds/img/: one icon per app of the example maker,
-the more-apps banner in English and German, and the picture of the example picture promotion.
+the more-apps banner in English and German, and the pictures of the example picture promotions, one
+for each layout (a strip for the top, a strip for the bottom, a full screen and a centred card).
 
 Everything is drawn from shapes and the game's own fonts (assets/fonts/), so the pictures are ours.
 Icons are palette PNGs and the banners small JPEGs, a few KB each.
@@ -85,6 +86,11 @@ def banner(name, title, line):
     img.save(os.path.join(OUT, name), quality=60, optimize=True)
 
 
+def pill(d, cx, cy, w, h, text, size, fill, ink):
+    d.rounded_rectangle([cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2], radius=h // 2, fill=fill)
+    d.text((cx, cy + 2), text, font=ImageFont.truetype(BEBAS, size), fill=ink, anchor="mm")
+
+
 def promo(name):
     w, h = 640, 200
     img = gradient(w, h, (40, 90, 200), (120, 200, 255))
@@ -96,6 +102,49 @@ def promo(name):
     img.save(os.path.join(OUT, name), quality=60, optimize=True)
 
 
+def promo_bottom(name):
+    # A strip for the bottom of the screen (240 units high at 2x): Lumo Lines.
+    w, h = 640, 240
+    img = gradient(w, h, (255, 196, 60), (240, 110, 40))
+    d = ImageDraw.Draw(img)
+    motif(d, "sun", 110, 120, 80)
+    d.text((400, 78), "LUMO LINES", font=ImageFont.truetype(BEBAS, 76), fill=(255, 255, 255), anchor="mm")
+    d.text((400, 132), "Draw light across the night", font=ImageFont.truetype(FONT, 26), fill=(255, 245, 225),
+           anchor="mm")
+    pill(d, 400, 190, 200, 52, "GET IT FREE", 34, (255, 255, 255), (220, 90, 30))
+    img.save(os.path.join(OUT, name), quality=60, optimize=True)
+
+
+def promo_big(name):
+    # The whole screen (640 x 1136): Cloudy Clues, a sky with its clouds and a big call to play.
+    w, h = 640, 1136
+    img = gradient(w, h, (150, 170, 230), (60, 60, 110))
+    d = ImageDraw.Draw(img)
+    for cx, cy, r in ((140, 250, 90), (470, 180, 70), (380, 420, 120), (150, 640, 60), (520, 720, 80)):
+        motif(d, "cloud", cx, cy, r)
+    d.rounded_rectangle([60, 780, 580, 1000], radius=40, fill=(40, 40, 80))
+    d.text((320, 840), "CLOUDY CLUES", font=ImageFont.truetype(BEBAS, 92), fill=(255, 255, 255), anchor="mm")
+    d.text((320, 920), "Find the words behind the weather", font=ImageFont.truetype(FONT, 28),
+           fill=(215, 220, 245), anchor="mm")
+    pill(d, 320, 1070, 320, 76, "PLAY NOW", 50, (255, 210, 90), (60, 50, 90))
+    img.save(os.path.join(OUT, name), quality=55, optimize=True)
+
+
+def promo_card(name):
+    # A card for the middle of the dimmed screen (240 x 280 units at 2x): Sprout Sums.
+    w, h = 480, 560
+    img = gradient(w, h, (150, 230, 120), (40, 150, 70))
+    d = ImageDraw.Draw(img)
+    d.ellipse([140, 50, 340, 250], fill=(30, 120, 60))
+    motif(d, "leaf", 240, 150, 90)
+    d.text((240, 320), "SPROUT SUMS", font=ImageFont.truetype(BEBAS, 80), fill=(255, 255, 255), anchor="mm")
+    d.text((240, 385), "Grow a garden one sum", font=ImageFont.truetype(FONT, 28), fill=(235, 255, 230),
+           anchor="mm")
+    d.text((240, 420), "at a time", font=ImageFont.truetype(FONT, 28), fill=(235, 255, 230), anchor="mm")
+    pill(d, 240, 495, 260, 68, "TRY IT", 46, (255, 255, 255), (30, 120, 60))
+    img.save(os.path.join(OUT, name), quality=60, optimize=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for app_id, (top, bottom, kind) in APPS.items():
@@ -103,6 +152,9 @@ def main():
     banner("banner_en.jpg", "NEW FROM TAVORIN", "Five little puzzles for rainy days")
     banner("banner_de.jpg", "NEU VON TAVORIN", "Fünf kleine Rätsel für Regentage")
     promo("promo_top.jpg")
+    promo_bottom("promo_bottom.jpg")
+    promo_big("promo_big.jpg")
+    promo_card("promo_card.jpg")
     total = sum(os.path.getsize(os.path.join(OUT, f)) for f in os.listdir(OUT))
     print(f"draw.py: {len(os.listdir(OUT))} pictures in {OUT}, {total} bytes")
 

@@ -85,36 +85,61 @@ def carousel(android):
 
 
 def picture_promo(android):
+    """English players get the winter campaign: four promotions, one per layout, the next one at every
+    check (campaign period 1), the centred card with its close button locked for 3 s. German players
+    get Tidal Tiles at the top, repeated at every third check; every other language sees it once."""
     link = "androidLink_en" if android else "link_en"
+    store = STORE_ANDROID if android else STORE_IOS
+
+    def promotion(picture, slug, style, current, **more):
+        r = {"image_en": BASE + "img/" + picture, link: store + slug, "style": style, "current": current}
+        r.update(more)
+        return r
+
     return {
         "date": DATE,
+        # A later run repeats from its kept copy only when this names a promotion with a frequency.
+        "current": "tidal",
+        "campaignpairs": {"t31_en": "winter"},
+        "campaigns": {"winter": ["winter_top", "winter_bottom", "winter_big", "winter_card"]},
+        "campaignfrequency": {"winter": 1},
         "promopairs": {"t31": "tidal", "t31_de": "tidal_de"},
-        "campaignpairs": {},
-        "campaigns": {},
-        "campaignfrequency": {},
         "promotions": {
-            "tidal": {"image_en": BASE + "img/promo_top.jpg", link: (STORE_ANDROID if android else STORE_IOS) + "tidaltiles",
-                      "style": "top", "w": 320, "h": 100, "locktime_paid": 0, "frequency": 3,
-                      "displayfor": "paid", "current": "tidal2612"},
-            "tidal_de": {"image_en": BASE + "img/promo_top.jpg",
-                         link: (STORE_ANDROID if android else STORE_IOS) + "tidaltiles", "style": "top",
-                         "w": 320, "h": 100, "current": "tidal2612de"},
+            "winter_top": promotion("promo_top.jpg", "tidaltiles", "top", "winter_tidal", w=320, h=100),
+            "winter_bottom": promotion("promo_bottom.jpg", "lumolines", "bottom", "winter_lumo", h=120),
+            "winter_big": promotion("promo_big.jpg", "cloudyclues", "big", "winter_cloudy"),
+            "winter_card": promotion("promo_card.jpg", "sproutsums", "card", "winter_sprout", w=240, h=280,
+                                     locktime_paid=3),
+            "tidal": promotion("promo_top.jpg", "tidaltiles", "top", "tidal2612", w=320, h=100, locktime_paid=0,
+                               frequency=3, displayfor="paid"),
+            "tidal_de": promotion("promo_top.jpg", "tidaltiles", "top", "tidal2612de", w=320, h=100, frequency=3,
+                                  **{("androidLink_de" if android else "link_de"): store + "tidaltiles" +
+                                     ("&hl=de" if android else "?l=de")}),
         },
     }
 
 
 def alert_promo(android):
+    """English players are asked for a rating at every third check; German players are told once
+    about Cloudy Clues, with a link to its store page."""
+    link = "androidLink" if android else "link_en"
     return {
         "date": DATE,
-        "promopairs": {"t31": "rate"},
+        "promopairs": {"t31": "rate", "t31_de": "cloudy"},
         "promotions": {
             "rate": {"headline_en": "Enjoying Glimora?", "headline_de": "Gefällt dir Glimora?",
                      "textcontent_en": "A few stars help us make more puzzles.",
                      "textcontent_de": "Ein paar Sterne helfen uns, mehr Rätsel zu machen.",
                      "button1_en": "Rate", "button1_de": "Bewerten",
                      "button2_en": "Later", "button2_de": "Später",
-                     ("androidLink" if android else "link_en"): "rate",
+                     link: "rate",
                      "frequency": 3},
+            "cloudy": {"headline_en": "New: Cloudy Clues", "headline_de": "Neu: Wolkenrätsel",
+                       "textcontent_en": "Find the words behind the weather.",
+                       "textcontent_de": "Finde die Wörter hinter dem Wetter.",
+                       "button1_en": "Show me", "button1_de": "Zeig es mir",
+                       "button2_en": "Not now", "button2_de": "Nicht jetzt",
+                       link: (STORE_ANDROID if android else STORE_IOS) + "cloudyclues"},
         },
     }
 

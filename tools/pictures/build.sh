@@ -14,5 +14,5 @@ cd "$here"
 if [ -f package-lock.json ]; then npm ci --no-audit --no-fund --loglevel=error; else npm install --no-audit --no-fund; fi
 
 node render.mjs --keys "$keys" --out "$root/assets/content/arcade" --fallback "$root/assets/content/en" "$@"
-node sheets.mjs --keys "$keys" --pictures "$root/assets/content/arcade" --out "$root/tools/preview/closeups"
+node sheets.mjs --keys "$keys" --pictures "$root/assets/content/arcade" --facts "$here/facts.json" --out "$root/tools/preview/closeups"
 du -sh "$root/assets/content" "$root/tools/preview"

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Renders the three photographs of every word, and the fallback pictures.
+// Renders the three pictures of every word, and the fallback pictures.
 //
 //   node render.mjs --keys ../words/keys.json --out ../../assets/content/arcade
 //                   [--fallback ../../assets/content/en] [--only key,key] [--jobs N]
@@ -16,9 +16,10 @@ import { promisify } from 'node:util';
 import { createRequire } from 'node:module';
 
 import { iconSvg, loadIconSet, missingIcons } from './lib/icons.mjs';
-import { alphaBBox, bestWindow, detailGrid, dominantHue } from './lib/detail.mjs';
-import { DEFAULTS, planCrops } from './lib/layout.mjs';
-import { backdrop, sceneCommand } from './lib/look.mjs';
+import { alphaBBox, candidateWindows, detailGrid, detailScore, dominantHue, measureDetail, sampleWindow } from './lib/detail.mjs';
+import { DEFAULTS, MIN_ZOOM, clampCrop, planCrops, zoomForLevel } from './lib/layout.mjs';
+import { backdrop, deltaE, floorShadow, sceneCommand } from './lib/look.mjs';
+import { writePng } from './lib/png.mjs';
 
 const require = createRequire(import.meta.url);
 const { renderAsync } = require('@resvg/resvg-js');
@@ -86,11 +87,137 @@ async function renderAt(svg, width) {
   return { w: img.width, h: img.height, px: img.pixels };
 }
 
-// Renders one word's three pictures; returns what was chosen so a reviewer can see why.
-async function renderWord({ key, icon, out, tmp, override = {}, greyBackdrop = false }) {
+// The object's coverage on the coarse grid the pictures' check reads (MASK x MASK cells over the
+// whole picture): 0 backdrop, 1 outline, 2 object; with the artwork's own brightness there and the
+// colour of its outline, upper half only (the shadows fall below).
+export const MASK = 66;
+
+export function objectMask(px, w, h, ox, oy, S) {
+  const cell = S / MASK;
+  const cov = new Float32Array(MASK * MASK);
+  const rgb = new Float32Array(MASK * MASK * 3);
+  const cnt = new Float32Array(MASK * MASK);
+  const st = Math.max(1, Math.floor(cell / 8));
+  for (let y = 0; y < h; y += st) {
+    const my = Math.floor((y + oy) / cell);
+    if (my < 0 || my >= MASK) continue;
+    for (let x = 0; x < w; x += st) {
+      const mx = Math.floor((x + ox) / cell);
+      if (mx < 0 || mx >= MASK) continue;
+      const i = (y * w + x) * 4;
+      const m = my * MASK + mx;
+      cov[m] += px[i + 3] / 255;
+      rgb[m * 3] += px[i];
+      rgb[m * 3 + 1] += px[i + 1];
+      rgb[m * 3 + 2] += px[i + 2];
+    }
+  }
+  const per = Math.ceil(cell / st) ** 2;
+  const mask = new Uint8Array(MASK * MASK);
+  for (let m = 0; m < MASK * MASK; m++) {
+    const c = cov[m] / per;
+    mask[m] = c < 0.02 ? 0 : c > 0.995 ? 2 : 1;
+    cnt[m] = c * per;
+  }
+  const cells = [];
+  const ring = [0, 0, 0, 0];
+  let rows = 0;
+  let rowSum = 0;
+  for (let m = 0; m < MASK * MASK; m++) if (mask[m] === 2) (rowSum += Math.floor(m / MASK)), rows++;
+  const middle = rows ? rowSum / rows : MASK / 2;
+  for (let m = 0; m < MASK * MASK; m++) {
+    if (mask[m] !== 2) continue;
+    const c = [0, 1, 2].map((k) => rgb[m * 3 + k] / cnt[m]);
+    cells.push(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
+    const x = m % MASK;
+    const y = Math.floor(m / MASK);
+    const edge = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => mask[(y + dy) * MASK + x + dx] !== 2);
+    if (edge && y <= middle) {
+      for (let k = 0; k < 3; k++) ring[k] += c[k];
+      ring[3]++;
+    }
+  }
+  cells.sort((p, q) => p - q);
+  const mean = cells.reduce((p, v) => p + v, 0) / Math.max(1, cells.length);
+  const p95 = cells.length ? cells[Math.min(cells.length - 1, Math.floor(cells.length * 0.95))] : 0;
+  const edge = ring[3] ? ring.slice(0, 3).map((v) => Math.round(v / ring[3])) : null;
+  return { mask, luma: mean, p95, edge };
+}
+
+// Picks the close-up: from the level's zoom, the most detailed window that measures up (enough
+// crisp edges and distinct colours, see measureDetail) without showing the object's most telling
+// part whole; when no window at this zoom does, the zoom steps back towards MIN_ZOOM.
+function chooseCloseup({ big, colours, o, level, levels, box, ox, oy }) {
+  const S = o.scene;
+  const grid = detailGrid(big.px, big.w, big.h, { bg: colours.mean });
+  const img = grid.image;
+  const prefer = [(box.x0 - ox + box.x1 - ox) / 2 / grid.scale, ((box.y0 - oy) * 0.65 + (box.y1 - oy) * 0.35) / grid.scale];
+  const reach = Math.max(box.x1 - box.x0, box.y1 - box.y0) / 2 / grid.scale;
+  const measure = (cxScene, cyScene, zoom) =>
+    measureDetail(sampleWindow(img.rgb, img.w, img.h, (cxScene - ox) / img.step, (cyScene - oy) / img.step, S / zoom / img.step));
+  const passes = (m) => detailScore(m) >= TARGET;
+  if (o.x !== undefined && o.y !== undefined) {
+    const zoom = o.zoom ?? zoomForLevel(level, levels);
+    const p = clampCrop(o.x * S, o.y * S, S / zoom, 0, S);
+    return { x: p.x, y: p.y, zoom, ...measure(p.x, p.y, zoom), share: null, by: 'hand' };
+  }
+  let fallback = null;
+  for (let zoom = o.zoom ?? zoomForLevel(level, levels); ; zoom = Math.max(MIN_ZOOM, zoom * 0.9)) {
+    const win = S / zoom / grid.scale;
+    // Windows well inside the object first; then ones that take in some of its outline, which is
+    // all a flat object (an egg, a cloud) has to show; there the outline is most of the detail.
+    const inside = candidateWindows(grid, win, { prefer, reach, maxShare: o.maxShare ?? MAX_SHARE });
+    const outline = candidateWindows(grid, win, { prefer, reach, maxShare: o.maxShare ?? MAX_SHARE * 1.5, minCover: 0.5, coverShare: 0.55, count: 16 });
+    for (const c of [...inside, ...outline]) {
+      const p = clampCrop(c.x * grid.scale + ox, c.y * grid.scale + oy, S / zoom, 0, S);
+      const m = measure(p.x, p.y, zoom);
+      const got = { x: p.x, y: p.y, zoom, ...m, share: c.share, by: 'rule' };
+      if (passes(m)) return got;
+      if (!fallback || detailScore(m) > detailScore(fallback)) fallback = got;
+    }
+    if (zoom <= MIN_ZOOM || o.zoom !== undefined) break;
+  }
+  if (!fallback) {
+    const zoom = o.zoom ?? zoomForLevel(level, levels);
+    const p = clampCrop((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2, S / zoom, 0, S);
+    return { x: p.x, y: p.y, zoom, ...measure(p.x, p.y, zoom), share: null, by: 'middle' };
+  }
+  return fallback;
+}
+
+// What the rule aims for in a close-up's detail score; the pictures' check holds the finished
+// files to a little less, as the file's backdrop and compression shift the figures slightly.
+export const TARGET = 3.5;
+export const MAX_SHARE = 0.4;
+
+// An icon drawn longer along one direction: `stretch` = [factor, angle in degrees from the x axis].
+function stretched(svg, stretch) {
+  if (!stretch) return svg;
+  const [f, deg] = stretch;
+  const m = svg.match(/viewBox="([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+)"/);
+  const [l, t, w, h] = m.slice(1).map(Number);
+  const cx = l + w / 2;
+  const cy = t + h / 2;
+  const side = Math.max(w, h) * Math.max(1, f);
+  const nl = cx - side / 2;
+  const nt = cy - side / 2;
+  const open = svg.indexOf('>') + 1;
+  const close = svg.lastIndexOf('</svg>');
+  const head = svg
+    .slice(0, open)
+    .replace(m[0], `viewBox="${nl} ${nt} ${side} ${side}"`)
+    .replace(/width="[^"]*"/, `width="${side}"`)
+    .replace(/height="[^"]*"/, `height="${side}"`);
+  const tf = `translate(${cx} ${cy}) rotate(${deg}) scale(${f} 1) rotate(${-deg}) translate(${-cx} ${-cy})`;
+  return `${head}<g transform="${tf}">${svg.slice(open, close)}</g></svg>`;
+}
+
+// Renders one word's three pictures; returns what was chosen and measured, for the pictures' check
+// and for a reviewer.
+async function renderWord({ key, icon, out, tmp, level, levels, override = {}, greyBackdrop = false }) {
   const o = { ...DEFAULTS, ...override };
   const S = o.scene;
-  const { svg, width: vbW } = iconSvg(icon);
+  const svg = stretched(iconSvg(icon).svg, o.stretch);
   // First a small render to learn how much of the icon's square the artwork fills.
   const probe = await renderAt(svg, 256);
   const pb = alphaBBox(probe.px, probe.w, probe.h);
@@ -103,38 +230,46 @@ async function renderWord({ key, icon, out, tmp, override = {}, greyBackdrop = f
   const oy = Math.round(S * o.centreY - (bb.y0 + bb.y1) / 2 + (o.dy ?? 0) * S);
   const box = { x0: bb.x0 + ox, y0: bb.y0 + oy, x1: bb.x1 + ox, y1: bb.y1 + oy };
 
-  const tone = dominantHue(big.px, big.w, big.h);
-  const colours = greyBackdrop
-    ? { ...backdrop(key, tone, { hue: 210, sat: 0.04 }) }
-    : backdrop(key, tone, override);
+  const facts = objectMask(big.px, big.w, big.h, ox, oy, S);
+  const tone = { ...dominantHue(big.px, big.w, big.h), edge: facts.edge };
+  const colours = greyBackdrop ? backdrop(key, tone, { hue: 210, sat: 0.04 }) : backdrop(key, tone, override);
 
-  const grid = detailGrid(big.px, big.w, big.h, { bg: colours.mean });
-  const win = S / o.zoom / grid.scale;
-  // Lean a little towards the top, where animals and plants keep their faces and flowers.
-  const prefer = [(bb.x0 + bb.x1) / 2 / grid.scale, (bb.y0 * 0.65 + bb.y1 * 0.35) / grid.scale];
-  const reach = Math.max(bb.x1 - bb.x0, bb.y1 - bb.y0) / 2 / grid.scale;
-  const best = bestWindow(grid, win, { prefer, reach });
-  const detail = best
-    ? { x: best.x * grid.scale + ox, y: best.y * grid.scale + oy }
-    : { x: (box.x0 + box.x1) / 2, y: (box.y0 + box.y1) / 2 };
-  const crops = planCrops(box, detail, o);
+  const close = chooseCloseup({ big, colours, o, level, levels, box, ox, oy });
+  const crops = planCrops(box, { x: close.x, y: close.y }, { ...o, x: undefined, y: undefined, zoom: close.zoom });
 
   const objFile = path.join(tmp, `${key}.rgba`);
+  const shadowFile = path.join(tmp, `${key}.shadow`);
   writeFileSync(objFile, straighten(big.px));
+  const alpha = (x, y) => big.px[(y * big.w + x) * 4 + 3];
+  writeFileSync(shadowFile, floorShadow({ alpha, w: big.w, h: big.h, ox, oy, scene: S }));
   try {
-    const args = sceneCommand({ objFile, w: big.w, h: big.h, ox, oy, box, scene: S, colours, crops, out });
+    const args = sceneCommand({ objFile, shadowFile, w: big.w, h: big.h, ox, oy, scene: S, colours, crops, out, size: o.size, sky: !!o.sky });
     await run('convert', args, { maxBuffer: 1 << 24 });
   } finally {
     rmSync(objFile, { force: true });
+    rmSync(shadowFile, { force: true });
   }
-  const f = (v) => Math.round((v / S) * 1000) / 1000;
+  const f = (v, d = 1000) => Math.round(v * d) / d;
   return {
     key,
     icon,
-    closeup: { x: f(crops.p1.x), y: f(crops.p1.y), zoom: o.zoom, cover: best ? Math.round(best.cover * 100) / 100 : 0 },
-    wider: { x: f(crops.p2.x), y: f(crops.p2.y), zoom: o.zoom2 },
+    level,
+    closeup: {
+      x: f(close.x / S),
+      y: f(close.y / S),
+      zoom: f(close.zoom, 100),
+      edges: f(close.edges),
+      colours: close.colours,
+      score: f(detailScore(close), 100),
+      share: close.share === null ? null : f(close.share, 100),
+      by: close.by,
+    },
+    wider: { x: f(crops.p2.x / S), y: f(crops.p2.y / S), zoom: o.zoom2 },
+    object: { luma: f(facts.luma, 10), p95: f(facts.p95, 10), contrast: facts.edge ? f(deltaE(facts.edge, colours.light), 10) : null },
     hue: Math.round(colours.hue),
+    sky: !!o.sky,
     overridden: Object.keys(override).length > 0,
+    mask: facts.mask,
   };
 }
 
@@ -179,9 +314,11 @@ async function main() {
   }
   const t0 = Date.now();
   let done = 0;
-  const report = await pool(todo, args.jobs, async (e, i) => {
+  const levels = list.length;
+  const levelOf = new Map(list.map((e, i) => [e.key, i + 1]));
+  const report = await pool(todo, args.jobs, async (e) => {
     const out = [1, 2, 3].map((n) => path.join(args.out, `${e.key}${n}.jpg`));
-    const r = await renderWord({ ...e, out, tmp, override: overrides[e.key] ?? {} });
+    const r = await renderWord({ ...e, out, tmp, level: levelOf.get(e.key), levels, override: overrides[e.key] ?? {} });
     done++;
     if (done % 50 === 0 || done === todo.length) console.log(`${done}/${todo.length}`);
     return r;
@@ -189,10 +326,27 @@ async function main() {
   if (args.fallback) {
     mkdirSync(args.fallback, { recursive: true });
     const out = [1, 2, 3].map((n) => path.join(args.fallback, `airfield_${n}.jpg`));
-    report.push(await renderWord({ key: 'airfield', icon: 'airplane-departure', out, tmp, override: overrides.airfield ?? {}, greyBackdrop: true }));
+    report.push(await renderWord({ key: 'airfield', icon: 'airplane-departure', out, tmp, level: 1, levels, override: overrides.airfield ?? {}, greyBackdrop: true }));
   }
+  const masks = report.map((r) => r.mask);
+  for (const r of report) delete r.mask;
   const reportFile = args.report ?? path.join(here, 'build', 'report.json');
   writeFileSync(reportFile, JSON.stringify(report, null, 1) + '\n');
+  if (!args.only) {
+    // What the pictures' check holds the files to: the choices and the artwork's own figures, and
+    // the objects' masks, one MASK x MASK tile per word in the order of the facts.
+    const facts = { mask: MASK, columns: 20, target: TARGET, maxShare: MAX_SHARE, pictures: report.map(({ key, level, closeup, object, sky }) => ({ key, level, closeup, object, sky })) };
+    writeFileSync(path.join(here, 'facts.json'), JSON.stringify(facts, null, 1) + '\n');
+    const cols = facts.columns;
+    const rows = Math.ceil(masks.length / cols);
+    const sheet = new Uint8Array(cols * MASK * rows * MASK);
+    masks.forEach((m, i) => {
+      const tx = (i % cols) * MASK;
+      const ty = Math.floor(i / cols) * MASK;
+      for (let y = 0; y < MASK; y++) for (let x = 0; x < MASK; x++) sheet[(ty + y) * cols * MASK + tx + x] = m[y * MASK + x] * 127;
+    });
+    writeFileSync(path.join(here, 'masks.png'), writePng(sheet, cols * MASK, rows * MASK));
+  }
   console.log(`rendered ${report.length} words in ${((Date.now() - t0) / 1000).toFixed(1)} s; choices in ${reportFile}`);
 }
 

@@ -109,7 +109,7 @@ export function detailGrid(px, w, h, { bg = [200, 200, 200], step = 2, cell = 4,
     detail[i] /= n;
     cover[i] /= n;
   }
-  return { gw, gh, detail, cover, scale: step * cell };
+  return { gw, gh, detail, cover, scale: step * cell, image: { rgb, w: sw, h: sh, step } };
 }
 
 function integral(v, gw, gh) {
@@ -125,41 +125,6 @@ function integral(v, gw, gh) {
     const W = gw + 1;
     return s[y1 * W + x1] - s[y0 * W + x1] - s[y1 * W + x0] + s[y0 * W + x0];
   };
-}
-
-// Picks the square window of `win` cells whose mean detail is highest among the windows that are
-// well covered by the object. Returns the window centre in grid cells, or null for an empty grid.
-// A mild pull towards `prefer` (the object's centre) keeps ties from drifting to a corner.
-export function bestWindow(grid, win, { prefer = null, reach = 1, minCover = 0.85, coverShare = 0.75, pull = 0.3 } = {}) {
-  const { gw, gh, detail, cover } = grid;
-  const k = Math.max(1, Math.min(Math.round(win), gw, gh));
-  const sumD = integral(detail, gw, gh);
-  const sumC = integral(cover, gw, gh);
-  const area = k * k;
-  let maxCover = 0;
-  for (let y = 0; y + k <= gh; y++) {
-    for (let x = 0; x + k <= gw; x++) {
-      maxCover = Math.max(maxCover, sumC(x, y, x + k, y + k) / area);
-    }
-  }
-  if (maxCover <= 0) return null;
-  const need = Math.min(minCover, coverShare * maxCover);
-  let best = null;
-  for (let y = 0; y + k <= gh; y++) {
-    for (let x = 0; x + k <= gw; x++) {
-      const c = sumC(x, y, x + k, y + k) / area;
-      if (c < need) continue;
-      const cx = x + k / 2;
-      const cy = y + k / 2;
-      let score = sumD(x, y, x + k, y + k) / area;
-      if (prefer) {
-        const d = Math.hypot(cx - prefer[0], cy - prefer[1]) / Math.max(reach, 1e-9);
-        score *= 1 - pull * Math.min(d, 1);
-      }
-      if (!best || score > best.score) best = { x: cx, y: cy, score, cover: c };
-    }
-  }
-  return best;
 }
 
 // Mean hue (degrees) and saturation of the object's colourful pixels, to keep the backdrop off
@@ -192,4 +157,126 @@ export function dominantHue(px, w, h, stride = 7) {
   if (!n) return { hue: 0, sat: 0 };
   const hue = ((Math.atan2(sy, sx) * 180) / Math.PI + 360) % 360;
   return { hue, sat: Math.hypot(sx, sy) / n };
+}
+
+// What a player has to go on in a close-up, measured the same way as the pictures' check does on
+// the finished files: the window is sampled to SIDE x SIDE pixels; `edges` is the share of pixels
+// on a crisp edge (a Sobel step of the brightness above EDGE_STEP), `colours` the number of
+// distinct colours (3 bits a channel) that each cover at least COLOUR_SHARE of the window.
+export const SIDE = 330;
+export const EDGE_STEP = 100;
+export const COLOUR_SHARE = 0.005;
+
+export function measureDetail(rgb, side = SIDE) {
+  const n = side * side;
+  const y = new Float32Array(n);
+  const bins = new Uint32Array(512);
+  for (let i = 0; i < n; i++) {
+    const r = rgb[i * 3];
+    const g = rgb[i * 3 + 1];
+    const b = rgb[i * 3 + 2];
+    y[i] = 0.299 * r + 0.587 * g + 0.114 * b;
+    const q = (v) => Math.min(7, Math.max(0, Math.floor(v / 32)));
+    bins[(q(r) << 6) | (q(g) << 3) | q(b)]++;
+  }
+  let edges = 0;
+  for (let yy = 1; yy < side - 1; yy++) {
+    for (let x = 1; x < side - 1; x++) {
+      const i = yy * side + x;
+      const gx = y[i - side + 1] + 2 * y[i + 1] + y[i + side + 1] - y[i - side - 1] - 2 * y[i - 1] - y[i + side - 1];
+      const gy = y[i + side - 1] + 2 * y[i + side] + y[i + side + 1] - y[i - side - 1] - 2 * y[i - side] - y[i - side + 1];
+      if (gx * gx + gy * gy > EDGE_STEP * EDGE_STEP) edges++;
+    }
+  }
+  let colours = 0;
+  for (const c of bins) if (c >= COLOUR_SHARE * n) colours++;
+  return { edges: edges / ((side - 2) * (side - 2)), colours };
+}
+
+// One figure for both: the percentage of edge pixels plus a quarter point per distinct colour, so
+// a window with a few crisp lines in a couple of colours scores like one with many colours and
+// soft edges.
+export function detailScore({ edges, colours }) {
+  return edges * 100 + colours / 4;
+}
+
+// Samples the square of `size` image pixels centred at (cx, cy) of a straight RGB float image to
+// side x side pixels (box filter), for measureDetail.
+export function sampleWindow(img, iw, ih, cx, cy, size, side = SIDE) {
+  const out = new Float32Array(side * side * 3);
+  const f = size / side;
+  const x0 = cx - size / 2;
+  const y0 = cy - size / 2;
+  const k = Math.max(1, Math.round(f));
+  for (let oy = 0; oy < side; oy++) {
+    for (let ox = 0; ox < side; ox++) {
+      let r = 0;
+      let g = 0;
+      let b = 0;
+      for (let dy = 0; dy < k; dy++) {
+        const sy = Math.min(ih - 1, Math.max(0, Math.floor(y0 + oy * f + dy * (f / k))));
+        for (let dx = 0; dx < k; dx++) {
+          const sx = Math.min(iw - 1, Math.max(0, Math.floor(x0 + ox * f + dx * (f / k))));
+          const i = (sy * iw + sx) * 3;
+          r += img[i];
+          g += img[i + 1];
+          b += img[i + 2];
+        }
+      }
+      const o = (oy * side + ox) * 3;
+      out[o] = r / (k * k);
+      out[o + 1] = g / (k * k);
+      out[o + 2] = b / (k * k);
+    }
+  }
+  return out;
+}
+
+// The windows of `win` cells in order of promise: covered enough by the object, best detail
+// first, each at least a third of a window away from the ones before it. A window must not show
+// the object's most telling part whole: it holds no more than `maxShare` of the object's whole
+// detail, and at least `minCut` of its own detail lies in its outer band (the part outside the
+// middle 60 %), so the window's edge cuts through what it shows rather than framing it.
+export function candidateWindows(grid, win, { prefer = null, reach = 1, minCover = 0.85, coverShare = 0.75, pull = 0.3, maxShare = 0.4, minCut = 0.4, count = 24 } = {}) {
+  const { gw, gh, detail, cover } = grid;
+  const k = Math.max(1, Math.min(Math.round(win), gw, gh));
+  const sumD = integral(detail, gw, gh);
+  const sumC = integral(cover, gw, gh);
+  const total = sumD(0, 0, gw, gh) || 1;
+  const area = k * k;
+  let maxCover = 0;
+  for (let y = 0; y + k <= gh; y++) {
+    for (let x = 0; x + k <= gw; x++) maxCover = Math.max(maxCover, sumC(x, y, x + k, y + k) / area);
+  }
+  if (maxCover <= 0) return [];
+  const need = Math.min(minCover, coverShare * maxCover);
+  const all = [];
+  for (let y = 0; y + k <= gh; y++) {
+    for (let x = 0; x + k <= gw; x++) {
+      const c = sumC(x, y, x + k, y + k) / area;
+      if (c < need) continue;
+      const d = sumD(x, y, x + k, y + k);
+      const share = d / total;
+      if (share > maxShare) continue;
+      const m = Math.round(k * 0.2);
+      const inner = k - 2 * m > 0 ? sumD(x + m, y + m, x + k - m, y + k - m) : 0;
+      const cut = d > 0 ? 1 - inner / d : 1;
+      if (cut < minCut) continue;
+      const cx = x + k / 2;
+      const cy = y + k / 2;
+      let score = d / area;
+      if (prefer) {
+        const dist = Math.hypot(cx - prefer[0], cy - prefer[1]) / Math.max(reach, 1e-9);
+        score *= 1 - pull * Math.min(dist, 1);
+      }
+      all.push({ x: cx, y: cy, score, cover: c, share, cut });
+    }
+  }
+  all.sort((a, b) => b.score - a.score || a.y - b.y || a.x - b.x);
+  const picked = [];
+  for (const w of all) {
+    if (picked.every((p) => Math.max(Math.abs(p.x - w.x), Math.abs(p.y - w.y)) >= k / 3)) picked.push(w);
+    if (picked.length >= count) break;
+  }
+  return picked;
 }

@@ -1,18 +1,35 @@
-// Where the object sits in the studio scene and which parts of the scene the three photographs show.
+const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
+
+// Where the object sits in the studio scene and which parts of the scene the three pictures show.
 //
 // Everything is in scene pixels. Picture 3 is the whole scene, picture 2 a wider crop around the
 // close-up, picture 1 the close-up itself; each crop is square and stays inside the scene, and the
 // close-up stays inside picture 2 so that zooming out widens the same view.
 
 export const DEFAULTS = {
-  scene: 1760, // four times the output size, so a 4x close-up is still pixel-sharp
+  size: 660, // the pictures' side: sharp on 3x phone screens, the game scales it down elsewhere
+  scene: 2640, // four times the output size, so a 4x close-up is still pixel-sharp
   fit: 0.7, // the object's larger side as a share of the whole picture
   centreY: 0.47, // a little above the middle, leaving room for the shadow
-  zoom: 3.5, // picture 1
   zoom2: 1.8, // picture 2
 };
 
-const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
+// The close-up's zoom along the levels: it grows gently through the first 30 levels, then
+// steadily towards the last one. A close-up without enough to go on steps back from this, but
+// never below MIN_ZOOM.
+export const MIN_ZOOM = 2.0;
+export const FIRST_ZOOM = 2.4;
+export const EASY_LEVELS = 30;
+export const EASY_ZOOM = 3.0;
+export const LAST_ZOOM = 4.2;
+
+export function zoomForLevel(level, levels) {
+  const l = clamp(level, 1, Math.max(levels, EASY_LEVELS + 1));
+  if (l <= EASY_LEVELS) return FIRST_ZOOM + ((EASY_ZOOM - FIRST_ZOOM) * (l - 1)) / (EASY_LEVELS - 1);
+  const t = (l - EASY_LEVELS) / (Math.max(levels, EASY_LEVELS + 1) - EASY_LEVELS);
+  return EASY_ZOOM + (LAST_ZOOM - EASY_ZOOM) * t;
+}
+
 
 // Clamps a square crop of side `size` centred at (x, y) into [lo, hi] on both axes.
 export function clampCrop(x, y, size, lo, hi) {

@@ -1,9 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { alphaBBox, bestWindow, detailGrid } from '../lib/detail.mjs';
-import { DEFAULTS, planCrops } from '../lib/layout.mjs';
-import { backdrop } from '../lib/look.mjs';
+import { alphaBBox, candidateWindows, detailGrid, measureDetail } from '../lib/detail.mjs';
+import { DEFAULTS, EASY_LEVELS, MIN_ZOOM, planCrops, zoomForLevel } from '../lib/layout.mjs';
+import { MIN_CONTRAST, backdrop, deltaE, floorShadow } from '../lib/look.mjs';
+
+const bestWindow = (grid, win, o) => candidateWindows(grid, win, { ...o, maxShare: 1, minCut: 0 })[0];
 import { checkKeys } from '../render.mjs';
 
 // A premultiplied RGBA canvas with a painter for solid, opaque rectangles.
@@ -79,7 +81,7 @@ test('crops stay inside the picture and each view holds the closer one', () => {
   const holds = (outer, inner) =>
     Math.abs(outer.x - inner.x) <= (outer.size - inner.size) / 2 + 1e-6 && Math.abs(outer.y - inner.y) <= (outer.size - inner.size) / 2 + 1e-6;
   for (const { name, detail, o } of cases) {
-    const { p1, p2, p3 } = planCrops(object, detail, { ...DEFAULTS, ...o });
+    const { p1, p2, p3 } = planCrops(object, detail, { ...DEFAULTS, zoom: 3.5, ...o });
     for (const [k, c] of Object.entries({ p1, p2, p3 })) assert.ok(inside(c, 0, S), `${name}: ${k} leaves the picture`);
     if (o.x2 === undefined) assert.ok(holds(p2, p1), `${name}: the wider view loses the close-up`);
     assert.ok(p1.size < p2.size && p2.size < p3.size, `${name}: views do not widen`);
@@ -111,4 +113,72 @@ test('backdrop colours follow the key alone and turn away from the object colour
   const clash = backdrop('apple', { hue: plain.hue, sat: 0.8 });
   const gap = Math.abs(clash.hue - plain.hue) % 360;
   assert.ok(Math.min(gap, 360 - gap) >= 70, 'backdrop kept the object colour');
+});
+
+test('a close-up never frames the one telling mark whole', () => {
+  // A flat square with one small crisp mark: the window centred on it would show it whole
+  // (everything inside its middle), so the rule must offer windows that cut through it.
+  const c = canvas(256, 256);
+  c.fill(32, 32, 224, 224, [60, 120, 200]);
+  c.fill(120, 120, 136, 136, [250, 250, 250]);
+  const grid = detailGrid(c.px, c.w, c.h, { bg: [220, 220, 220] });
+  const k = 64 / grid.scale;
+  const middle = { prefer: [128 / grid.scale, 128 / grid.scale], reach: 96 / grid.scale };
+  const framed = candidateWindows(grid, k, { ...middle, maxShare: 1, minCut: 0 })[0];
+  assert.ok(framed.cut < 0.2, 'without the rule the best window frames the mark');
+  const ruled = candidateWindows(grid, k, middle);
+  assert.ok(ruled.length > 0, 'no window left');
+  for (const w of ruled) assert.ok(w.cut >= 0.4 && w.share <= 0.4, `window at ${w.x},${w.y} frames the mark`);
+});
+
+test('the close-up zoom grows along the levels within its limits', () => {
+  const levels = 299;
+  const z = Array.from({ length: levels }, (_, i) => zoomForLevel(i + 1, levels));
+  for (let i = 1; i < levels; i++) assert.ok(z[i] >= z[i - 1], `level ${i + 1} is easier than level ${i}`);
+  assert.ok(z[0] >= MIN_ZOOM && z[levels - 1] <= 4.5);
+  assert.ok(z[EASY_LEVELS - 1] - z[0] < (z[levels - 1] - z[0]) / 2, 'the first levels are not gentler');
+  for (const bad of [0, -5, 1000, NaN]) assert.ok(Number.isFinite(zoomForLevel(Number.isNaN(bad) ? 1 : bad, levels)));
+});
+
+test('measured detail: flat has none, stripes have edges and two colours', () => {
+  const side = 40;
+  const flat = new Float32Array(side * side * 3).fill(128);
+  assert.deepEqual(measureDetail(flat, side), { edges: 0, colours: 1 });
+  const stripes = new Float32Array(side * side * 3);
+  for (let i = 0; i < side * side; i++) stripes.fill(Math.floor((i % side) / 5) % 2 ? 230 : 30, i * 3, i * 3 + 3);
+  const m = measureDetail(stripes, side);
+  assert.equal(m.colours, 2);
+  assert.ok(m.edges > 0.2, `edges ${m.edges}`);
+});
+
+test('the floor shadow runs along the lowest outline, also of a diagonal object', () => {
+  // A bar from the lower left up to the upper right, rendered at 200 x 200, placed at (100, 100)
+  // in a 400 scene: in each column its lowest pixel is at y = 180 - 0.8 x.
+  const S = 400;
+  const q = 4;
+  const bottom = (x) => Math.round(180 - 0.8 * x);
+  const alpha = (x, y) => (y <= bottom(x) && y >= bottom(x) - 20 ? 255 : 0);
+  const mask = floorShadow({ alpha, w: 200, h: 200, ox: 100, oy: 100, scene: S, q });
+  const n = S / q;
+  const topOf = (cx) => {
+    for (let y = 0; y < n; y++) if (mask[y * n + cx] > 0) return y;
+    return -1;
+  };
+  // Near the lowest end the shadow starts right at the outline; the far, lifted end casts none.
+  for (const x of [0, 20, 40]) {
+    const cx = Math.floor((x + 100) / q);
+    const want = Math.floor((bottom(x) + 100) / q);
+    assert.ok(Math.abs(topOf(cx) - want) <= 2, `column ${x}: shadow at ${topOf(cx)}, outline at ${want}`);
+  }
+  assert.equal(topOf(Math.floor((196 + 100) / q)), -1, 'the raised end casts a floor shadow');
+  assert.ok(mask[Math.floor((bottom(0) + 104) / q) * n + 25] > mask[Math.floor((bottom(40) + 104) / q) * n + 35]);
+});
+
+test('a white object gets a backdrop it stands out from', () => {
+  for (const key of ['cloud', 'milk', 'sheep', 'egg']) {
+    const white = [246, 246, 250];
+    const b = backdrop(key, { hue: 0, sat: 0, edge: white });
+    assert.ok(deltaE(white, b.light) >= MIN_CONTRAST, `${key}: ${deltaE(white, b.light).toFixed(1)}`);
+    assert.deepEqual(b, backdrop(key, { hue: 0, sat: 0, edge: white }));
+  }
 });
