@@ -28,15 +28,13 @@ def rss_mb(pid):
     return float("nan")
 
 
-def main():
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    game = sys.argv[1]
-    marks = sorted({int(a) for a in sys.argv[2:]} or {1, 10, 50})
+def play_levels(game, marks, shots=None):
+    """Plays a fresh install up to the last of `marks`; (name, MB) rows: the main menu, then
+    each level of `marks` just after it was solved."""
     words = [v["word"] for v in json.loads((ROOT / "data/content_en.json").read_text()).values()]
-    marks = [m for m in marks if 1 <= m <= len(words)]
+    marks = [m for m in sorted(set(marks)) if 1 <= m <= len(words)]
     env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    rows = []
     with tempfile.TemporaryDirectory() as docs:
         proc = subprocess.Popen([game, "--script", "-", "--documents", docs, "--locale", "en"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -50,22 +48,20 @@ def main():
                 raise SystemExit(f"{cmd}: {answer}")
             return answer
 
-        rows = []
         run("wait 1500")
         rows.append(("main menu", rss_mb(proc.pid)))
         # Play, then through the tutorial's slides.
         for cmd in ["tap 160 105", "wait 600", "tap 160 300", "wait 300", "tap 160 300", "wait 900",
                     "tap 160 300", "wait 300", "tap 160 300", "wait 300", "tap 160 300", "wait 500"]:
             run(cmd)
-        for level, word in enumerate(words[: marks[-1]], start=1):
+        for level, word in enumerate(words[: marks[-1]] if marks else [], start=1):
             run("type " + word)
             run("wait 3500")
             if level in marks:
                 rows.append((f"after level {level}", rss_mb(proc.pid)))
             run("tap 160 478")
             run("wait 600")
-        # SHOTS=DIR: the window as the player sees it, on the last question and back at the menu.
-        shots = os.environ.get("SHOTS")
+        # The window as the player sees it, on the last question and back at the menu.
         if shots:
             run(f"screen {shots}/question.png")
             run("key Escape")
@@ -73,7 +69,15 @@ def main():
             run(f"screen {shots}/menu.png")
         run("quit")
         proc.wait(timeout=30)
-    for name, mb in rows:
+    return rows
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    marks = [int(a) for a in sys.argv[2:]] or [1, 10, 50]
+    for name, mb in play_levels(sys.argv[1], marks, os.environ.get("SHOTS")):
         print(f"{name:>16}: {mb:7.1f} MB")
     return 0
 

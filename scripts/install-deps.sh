@@ -10,9 +10,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev libtweeny-dev
+  libcurl4-openssl-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libutf8proc-dev libtweeny-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth python3 python3-pil python3-numpy ccache
+  xvfb xauth xdotool python3 python3-pil python3-numpy ccache
 )
 # clang-tidy brings run-clang-tidy; libclang-rt-14-dev the sanitizer and libFuzzer runtimes of clang.
 check_packages=(clang clang-tidy clang-format libclang-rt-14-dev)

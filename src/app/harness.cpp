@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -17,8 +18,10 @@
 #include "app/services_setup.h"
 #include "devtools/t_debug.h"
 #include "engine/fonts.h"
+#include "engine/picture_prefetch.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
+#include "platform/sdl_audio.h"
 #include "shell/options.h"
 
 namespace app {
@@ -91,6 +94,23 @@ void windowSize(const LaunchOptions& o, int& w, int& h) {
                             ? static_cast<double>(o.devicePixelsW) / o.devicePixelsH
                             : engine::kContentWidth / engine::kContentHeight;
   w = static_cast<int>(std::lround(h * aspect));
+}
+
+SDL_Window* openWindow(const LaunchOptions& o) {
+  int w, h;
+  windowSize(o, w, h);
+  SDL_Window* win = SDL_CreateWindow("Glimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win) {
+    spdlog::error("cannot open a window: {}", SDL_GetError());
+    return nullptr;
+  }
+  int minW, minH;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  minimumWindowSize(usable.w, usable.h, viewportModeOf(o), minW, minH);
+  SDL_SetWindowMinimumSize(win, minW, minH);
+  return win;
 }
 
 // Real time, 60 frames per second while something moves; otherwise asleep until an event
@@ -256,29 +276,12 @@ int run(const LaunchOptions& opts) {
   if (opts.headless) {
     const int w = opts.windowW > 0 ? opts.windowW : 640, h = opts.windowH > 0 ? opts.windowH : 1136;
     renderer = engine::SdlRenderer::offscreen(w, h);
-  } else {
-    int w, h;
-    windowSize(opts, w, h);
-    win = SDL_CreateWindow("Glimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win) {
-      spdlog::error("cannot open a window: {}", SDL_GetError());
+    if (!renderer) {
       SDL_Quit();
       return 1;
     }
-    renderer = engine::SdlRenderer::forWindow(win);
-    int minW, minH;
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-    minimumWindowSize(usable.w, usable.h, viewportModeOf(opts), minW, minH);
-    SDL_SetWindowMinimumSize(win, minW, minH);
+    renderer->setViewportMode(viewportModeOf(opts));
   }
-  if (!renderer) {
-    if (win) SDL_DestroyWindow(win);
-    SDL_Quit();
-    return 1;
-  }
-  renderer->setViewportMode(viewportModeOf(opts));
 
   int code = 0;
   {
@@ -287,7 +290,7 @@ int run(const LaunchOptions& opts) {
     auto& rt = engine::runtime();
     // Headless, nobody sees the frames: draw only for screen captures (and shots, which have
     // their own renderer), so that a long `wait` under animation stays quick.
-    rt.setRenderer(opts.headless ? nullptr : renderer.get());
+    rt.setRenderer(nullptr);
     rt.setWakeHandler([] {
       SDL_Event e{};
       e.type = wakeEvent();
@@ -298,17 +301,50 @@ int run(const LaunchOptions& opts) {
     else
       startDemo();
 
+    if (!opts.headless) {
+      // The first screen is built before there is a window: its pictures are decoded on a worker
+      // while the window and its GL context are made, which takes longer.
+      engine::prefetchStagePictures(*rt.stage());
+      win = openWindow(opts);
+      if (win) renderer = engine::SdlRenderer::forWindow(win);
+      if (!renderer) {
+        engine::dropPrefetched();
+        rt.setWakeHandler(nullptr);
+        if (gameStop() && !opts.demo) gameStop()();
+        rt.reset();
+        activeServices() = nullptr;
+        if (win) SDL_DestroyWindow(win);
+        SDL_Quit();
+        return 1;
+      }
+      renderer->setViewportMode(viewportModeOf(opts));
+      services.setRenderer(renderer.get());
+      rt.setRenderer(renderer.get());
+    }
+
     if (!opts.dev.empty()) {
       rt.advance(0);
       code = runDeveloperCommand(opts.dev);
     } else if (!opts.script.empty()) {
       rt.advance(0);  // the first frame
+      engine::dropPrefetched();
       code = runScript(opts, services, renderer.get());
     } else if (opts.headless) {
       rt.advance(1000);  // nothing to play: show the first second and end
     } else {
       rt.frame(realMs());
-      if (!opts.exitAfterFirstFrame) code = desktopLoop(win, renderer.get());
+      engine::dropPrefetched();  // what the first frame did not draw
+      if (opts.exitAfterFirstFrame) {
+        // For the start-up benchmark: when the first frame was shown, on the system's monotonic
+        // clock (which the benchmark reads too).
+        const auto shown = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf(
+            "first frame shown %lld ns\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shown).count()));
+        std::fflush(stdout);
+      } else {
+        code = desktopLoop(win, renderer.get());
+      }
     }
     rt.setWakeHandler(nullptr);
     if (gameStop() && !opts.demo) gameStop()();
@@ -321,7 +357,10 @@ int run(const LaunchOptions& opts) {
   if (win) SDL_DestroyWindow(win);
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();
-  SDL_Quit();
+  if (platform::SdlAudio::deviceLeftOpen())
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);  // the audio stays held
+  else
+    SDL_Quit();
   return code;
 }
 

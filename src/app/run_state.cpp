@@ -34,8 +34,10 @@ std::vector<std::string> RunState::leftovers() const {
         "options: run-time channels");
   check(store != nullptr, "store");
   check(propertyBag != nullptr, "propertyBag");
-  check(!languages.empty() || language != defaultLanguageCode, "texts");
-  check(!contentMaster.empty() || !contentNames.empty() || !contentCredits.empty(), "catalogue");
+  check(!languages.empty() || !unreadTexts.empty() || textFiles != nullptr || language != defaultLanguageCode,
+        "texts");
+  check(!contentMaster.empty() || !contentNames.empty() || !unreadWords.empty() || !contentCredits.empty(),
+        "catalogue");
   check(!missingSounds.empty(), "sound bookkeeping");
   check(!languageChangeFunctions.empty(), "languageChangeFunctions");
   check(loader.group || loader.plate || loader.graphic || loader.text || loader.textShadow, "loader");
@@ -71,11 +73,14 @@ std::unique_ptr<Db>& loadedDb() {
 std::shared_ptr<PropertyBag>& propertyBag = theRun.propertyBag;
 
 std::map<std::string, TextTable, std::less<>>& languages = theRun.languages;
+std::set<std::string, std::less<>>& unreadTextTables = theRun.unreadTexts;
+platform::Files*& textTableFiles = theRun.textFiles;
 std::string& language = theRun.language;
 std::map<std::string, std::function<void()>>& languageChangeFunctions = theRun.languageChangeFunctions;
 
 std::map<std::string, std::vector<std::string>>& contentMaster = theRun.contentMaster;
 std::map<std::string, std::map<std::string, WordEntry>>& contentNames = theRun.contentNames;
+std::set<std::string>& unreadWordTables = theRun.unreadWords;
 std::map<std::string, std::vector<Credit>>& contentCredits = theRun.contentCredits;
 
 Loader& loader = theRun.loader;

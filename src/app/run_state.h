@@ -52,11 +52,14 @@ struct RunState {
 
   // ---- texts (texts/, shell/current_language.h)
   std::map<std::string, TextTable, std::less<>> languages;
+  std::set<std::string, std::less<>> unreadTexts;  // offered, read from their files when first used
+  platform::Files* textFiles = nullptr;            // where from (nullptr: the files service)
   std::string language = defaultLanguageCode;
 
   // ---- word catalogue (content/)
   std::map<std::string, std::vector<std::string>> contentMaster;
   std::map<std::string, std::map<std::string, WordEntry>> contentNames;
+  std::set<std::string> unreadWords;  // languages whose word tables are read when first used
   std::map<std::string, std::vector<Credit>> contentCredits;
 
   // ---- sound: the sounds already reported as missing (once each)

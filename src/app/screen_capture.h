@@ -10,6 +10,8 @@ class RendererCapture : public platform::ScreenCapture {
  public:
   explicit RendererCapture(engine::SdlRenderer* renderer) : renderer_(renderer) {}
   bool captureJpeg(const std::filesystem::path& file) override;
+  // The window's renderer comes after the services (nullptr: no screen to capture).
+  void setRenderer(engine::SdlRenderer* renderer) { renderer_ = renderer; }
 
  private:
   engine::SdlRenderer* renderer_;

@@ -31,7 +31,7 @@ struct AppServices::Impl {
   std::unique_ptr<platform::Http> http;
   std::unique_ptr<glimora::DrawnAlerts> alerts;
   std::unique_ptr<platform::Urls> urls;
-  std::unique_ptr<platform::ScreenCapture> capture;
+  std::unique_ptr<RendererCapture> capture;
   std::unique_ptr<platform::Audio> audio;
   std::unique_ptr<platform::SdlDevice> device;
   std::unique_ptr<platform::Analytics> analytics;
@@ -78,7 +78,9 @@ AppServices::AppServices(const LaunchOptions& opts, engine::SdlRenderer* rendere
     s.rating->available = false;  // as on the desktop
   } else {
     s.urls = std::make_unique<platform::SdlUrls>();
-    s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource));
+    // The services go when the process ends: the audio device need not be played out first.
+    s.audio = std::make_unique<platform::SdlAudio>(engineThread(), s.files->dir(platform::Dir::Resource),
+                                                   platform::SdlAudio::Close::Leave);
     s.handoff = std::make_unique<platform::DesktopHandoff>(*s.urls);
     s.sheets = std::make_unique<glimora::SheetComposers>(*s.handoff);
     s.loginPanel = std::make_unique<glimora::FacebookLoginPanel>();
@@ -133,6 +135,10 @@ AppServices::~AppServices() {
   // The login's worker and the sheets go before the panel and the browser they use.
   impl_->graph.reset();
   impl_->sheets.reset();
+}
+
+void AppServices::setRenderer(engine::SdlRenderer* renderer) {
+  impl_->capture->setRenderer(renderer);
 }
 
 void AppServices::fire(platform::SystemEvent e) {

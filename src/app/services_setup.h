@@ -20,6 +20,9 @@ class AppServices {
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
+  // The renderer screen captures read (a window's comes after the services).
+  void setRenderer(engine::SdlRenderer* renderer);
+
   // Suspend/resume and the like, to the game's listener on the device.
   void fire(platform::SystemEvent e);
 

@@ -43,7 +43,7 @@ void launchFade() {
   auto fade = engine::Group::create();
   fade->name = "launchFade";
   engine::runtime().stage()->insert(fade);
-  if (auto picture = engine::Image::create(isTall ? "Default-568h@2x.png" : "Default.png", sw, sh)) {
+  if (auto picture = engine::Image::create(isTall ? "Default-568h@2x.jpg" : "Default.jpg", sw, sh)) {
     picture->x = cx;
     picture->y = cy;
     fade->insert(picture);
@@ -72,7 +72,7 @@ void startGame() {
     device->setIdleTimer(false);
   }
   // The background picture, then the three layers from the bottom: screens, pop-ups, top bar.
-  if (auto bgr = engine::Image::create("images/bgr.png", sw, sh)) {
+  if (auto bgr = engine::Image::create("images/bgr.jpg", sw, sh)) {
     bgr->name = "background";
     bgr->fillsMargins = true;  // continues beside the content in a window of another shape
     bgr->x = cx;
@@ -110,7 +110,7 @@ void startGame() {
   engine::performWithDelay(400, [] { units::offerRating(7); });
   // The word catalogue and its bonus levels (the progress store has already copied the hint
   // counters into the options).
-  loadCatalogue();
+  loadCatalogue(WordTables::WhenUsed);
   setupLevels();
   // The main menu, the start sound, the system events, and the launch picture fading out.
   main();

@@ -53,6 +53,7 @@ void reportSkipped(const std::string& file, int skipped, const char* what) {
 void loadContentMaster() {
   contentMaster.clear();
   contentNames.clear();
+  unreadWordTables.clear();
   const std::string file = "content_master.json";
   auto j = readDataFile(file);
   if (!j) return;
@@ -105,6 +106,7 @@ void loadContentCredits() {
 }
 
 void loadContentLanguage(const std::string& code) {
+  unreadWordTables.erase(code);
   const std::string file = "content_" + code + ".json";
   auto j = readDataFile(file);
   if (!j) return;
@@ -131,16 +133,27 @@ void loadContentLanguage(const std::string& code) {
   contentNames[code] = std::move(table);
 }
 
-void loadCatalogue() {
+void loadCatalogue(WordTables when) {
   loadContentMaster();
   loadContentCredits();
+  if (when == WordTables::WhenUsed) {
+    unreadWordTables = {contentLanguageOrder.begin(), contentLanguageOrder.end()};
+    return;
+  }
   for (const auto& code : contentLanguageOrder) loadContentLanguage(code);
 }
 
 void resetCatalogue() {
   contentMaster.clear();
   contentNames.clear();
+  unreadWordTables.clear();
   contentCredits.clear();
+}
+
+const std::map<std::string, WordEntry>* wordTable(const std::string& code) {
+  if (unreadWordTables.contains(code)) loadContentLanguage(code);
+  auto it = contentNames.find(code);
+  return it == contentNames.end() ? nullptr : &it->second;
 }
 
 size_t typedLength(std::string_view word) {
@@ -190,10 +203,10 @@ std::optional<LevelInfo> lookupLevel(const std::string& category, int n, const s
   LevelInfo info;
   info.wordKey = cat->second[static_cast<size_t>(n - 1)];
   info.categoryLength = static_cast<int>(cat->second.size());
-  auto table = contentNames.find(language);
-  if (table == contentNames.end()) return std::nullopt;
-  auto entry = table->second.find(info.wordKey);
-  if (entry == table->second.end()) return std::nullopt;
+  const auto* table = wordTable(language);
+  if (!table) return std::nullopt;
+  auto entry = table->find(info.wordKey);
+  if (entry == table->end()) return std::nullopt;
   info.word = entry->second.word;
   info.letters = entry->second.letters;
   auto credits = contentCredits.find(info.wordKey);

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,10 @@ struct Credit {
 
 // category id -> ordered word keys (level n = n-th key)
 extern std::map<std::string, std::vector<std::string>>& contentMaster;
-// language code -> (word key -> entry)
+// language code -> (word key -> entry), for the tables read so far
 extern std::map<std::string, std::map<std::string, WordEntry>>& contentNames;
+// The languages whose word tables are read when first used (see loadCatalogue).
+extern std::set<std::string>& unreadWordTables;
 // word key -> credits (only the first is shown)
 extern std::map<std::string, std::vector<Credit>>& contentCredits;
 
@@ -36,9 +39,14 @@ inline const std::vector<std::string> contentLanguageOrder = {"en", "sv", "no", 
 void loadContentMaster();                           // content_master.json; also empties contentNames
 void loadContentCredits();                          // content_credits.json
 void loadContentLanguage(const std::string& code);  // content_<code>.json
-// All of the above, in start-up order.
-void loadCatalogue();
+// The master and the credits, then the word tables: all of them now, or each when it is first
+// used (wordTable), which is what start-up does: a run seldom plays more than one language.
+enum class WordTables { Now, WhenUsed };
+void loadCatalogue(WordTables when = WordTables::Now);
 void resetCatalogue();
+// The word table of `code`, read now when it was left for its first use; nullptr when there is
+// none (no such language, or its file was missing or malformed).
+const std::map<std::string, WordEntry>* wordTable(const std::string& code);
 
 // For each category of options().categories: every level that is a multiple of levelBonusSteps.
 void setupLevels();

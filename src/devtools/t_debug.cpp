@@ -246,7 +246,7 @@ std::string generateCreditsFile() {
 Report checkContent(std::string_view language) {
   auto lines = openReport("Debug report: " + std::string(language));
   int total = 0;
-  const auto names = contentNames.find(std::string(language));
+  const auto* names = wordTable(std::string(language));
   for (const auto& category : options().categories) {
     const auto master = contentMaster.find(category);
     const std::vector<std::string> keys =
@@ -255,9 +255,9 @@ Report checkContent(std::string_view language) {
     int content = 0, letters = 0, problems = 0;
     for (const auto& key : keys) {
       const WordEntry* entry = nullptr;
-      if (names != contentNames.end()) {
-        auto e = names->second.find(key);
-        if (e != names->second.end()) entry = &e->second;
+      if (names) {
+        auto e = names->find(key);
+        if (e != names->end()) entry = &e->second;
       }
       if (!entry || entry->word.empty()) {
         missing.push_back(key);
@@ -382,15 +382,12 @@ Report checkForDoubles() {
 Report testTextKeys() {
   auto lines = openReport("TEXTKEYS: ");
   int total = 0;
-  const auto english = languages.find(defaultLanguage);
+  const TextTable& english = textTable(defaultLanguage);
   for (const auto& code : languageList) {
     std::vector<std::string> lacking;
-    const auto table = languages.find(code);
-    if (english != languages.end()) {
-      for (const auto& [key, text] : english->second)
-        if (table == languages.end() || table->second.find(key) == table->second.end())
-          lacking.push_back(key);
-    }
+    const TextTable& table = textTable(code);
+    for (const auto& [key, text] : english)
+      if (table.find(key) == table.end()) lacking.push_back(key);
     lines.push_back(code + ": ");
     lines.push_back("Problems: " + std::to_string(lacking.size()));
     std::string list;

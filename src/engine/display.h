@@ -170,6 +170,11 @@ class Image : public DisplayObject {
   const std::string& path() const { return path_; }
   const std::string& resolvedPath() const { return resolved_; }
 
+  // A fine film grain over the picture, from one noise tile that every such picture shares, laid
+  // at one grain per screen pixel whatever the picture's size (the word pictures' files carry
+  // none). It fades with the picture.
+  bool grain = false;
+
  private:
   void markRemoved() override;
   std::string path_, resolved_;

@@ -2,8 +2,10 @@
 // Not for game code: everything here may change.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine::detail {
 
@@ -26,6 +28,13 @@ void pictureReleased(const std::string& resolvedPath);
 // A new image of this picture was made: a renderer that holds it looks again whether the file
 // changed since (a download written over it) before drawing it next.
 void pictureOpened(const std::string& resolvedPath);
+
+// The film grain tile: side x side ARGB pixels of grey 128 + n at alpha 128, n a small noise
+// around zero. Drawn multiplied, a pixel keeps (255 + n) / 255 of each channel: the grain is
+// plainest in a picture's light parts and fades in its flat dark fills, and a white fill keeps its
+// white but for the darker grains. The same seed gives the same tile.
+constexpr int kGrainSide = 256;
+std::vector<uint32_t> grainTile(int side, uint32_t seed);
 
 }  // namespace engine::detail
 

@@ -16,6 +16,8 @@
 
 #include "engine/fonts.h"
 #include "engine/internal.h"
+#include "engine/picture_prefetch.h"
+#include "engine/png_writer.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 
@@ -40,6 +42,7 @@ struct SdlRenderer::Item {
   float w = 0, h = 0;
   std::string path;        // pictures (resolved)
   bool pending = false;    // the picture's file is still on its way
+  bool grain = false;      // a film grain laid over the picture
   std::string text, font;  // texts
   float size = 0, outline = 0;
   float radius = 0, strokeWidth = 0;  // rectangles
@@ -51,10 +54,10 @@ struct SdlRenderer::Item {
   bool looksLike(const Item& o) const {
     return part == o.part && tile == o.tile && m.a == o.m.a && m.b == o.m.b && m.c == o.m.c && m.d == o.m.d &&
            m.tx == o.m.tx && m.ty == o.m.ty && alpha == o.alpha && clip == o.clip && tint == o.tint &&
-           w == o.w && h == o.h && pending == o.pending && size == o.size && outline == o.outline &&
-           radius == o.radius && strokeWidth == o.strokeWidth && fillAlpha == o.fillAlpha &&
-           strokeAlpha == o.strokeAlpha && stroke == o.stroke && path == o.path && text == o.text &&
-           font == o.font;
+           w == o.w && h == o.h && pending == o.pending && grain == o.grain && size == o.size &&
+           outline == o.outline && radius == o.radius && strokeWidth == o.strokeWidth &&
+           fillAlpha == o.fillAlpha && strokeAlpha == o.strokeAlpha && stroke == o.stroke && path == o.path &&
+           text == o.text && font == o.font;
   }
 };
 
@@ -362,6 +365,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (grain_) SDL_DestroyTexture(grain_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -635,6 +639,7 @@ void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float p
       Item& it = nextItem(o, Part::Image, m, alpha, clip);
       it.path = img.resolvedPath();
       it.pending = pending;
+      it.grain = img.grain;
       keep(it, extent(m, 0, 0, it.w, it.h, 2));
       break;
     }
@@ -832,10 +837,80 @@ void SdlRenderer::drawItem(const Item& it) {
   }
 }
 
+std::vector<uint32_t> detail::grainTile(int side, uint32_t seed) {
+  const auto n = static_cast<size_t>(std::max(side, 0));
+  std::vector<int> noise(n * n);
+  uint32_t state = seed ? seed : 1;
+  auto next = [&state] {  // xorshift32: the same tile on every platform
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<int>(state & 0xff);
+  };
+  // Three uniform draws give a bell-shaped grain, a spread of about 8 levels either way.
+  for (int& v : noise) v = (next() + next() + next() - 3 * 255 / 2) * 5 / 64;
+  // A touch of softening across each grain's neighbours (wrapping, so the tile repeats without a
+  // seam) keeps it from looking like sensor noise.
+  std::vector<uint32_t> out(n * n);
+  for (size_t y = 0; y < n; ++y) {
+    for (size_t x = 0; x < n; ++x) {
+      const int around = noise[y * n + (x + 1) % n] + noise[y * n + (x + n - 1) % n] +
+                         noise[((y + 1) % n) * n + x] + noise[((y + n - 1) % n) * n + x];
+      const int v = std::clamp(128 + (noise[y * n + x] * 4 + around) / 6, 0, 255);
+      const auto g = static_cast<uint32_t>(v);
+      out[y * n + x] = 0x80000000u | (g << 16) | (g << 8) | g;
+    }
+  }
+  return out;
+}
+
+void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
+  if (!grain_ && !grainFailed_) {
+    auto pixels = detail::grainTile(detail::kGrainSide, 0x9e3779b9u);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), detail::kGrainSide, detail::kGrainSide,
+                                                        32, detail::kGrainSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s) {
+      grain_ = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+    }
+    // A renderer that cannot multiply draws the pictures without grain.
+    if (!grain_ || SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL) != 0) {
+      spdlog::warn("engine: no film grain over pictures: {}", SDL_GetError());
+      if (grain_) SDL_DestroyTexture(grain_);
+      grain_ = nullptr;
+      grainFailed_ = true;
+    }
+  }
+  if (!grain_ || alpha == 0) return;
+  // Fading: colour and alpha scaled alike keep the multiply neutral at the grain's middle grey.
+  SDL_SetTextureColorMod(grain_, alpha, alpha, alpha);
+  SDL_SetTextureAlphaMod(grain_, alpha);
+  SDL_Rect dst;
+  if (!axisAligned(m) || !pixelRect(m, 0, 0, w, h, dst)) {
+    // Turned or mirrored (an animation passing by): the tile stretched over the picture.
+    SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL);
+    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha});
+    return;
+  }
+  const int side = detail::kGrainSide;
+  for (int y = 0; y < dst.h; y += side) {
+    for (int x = 0; x < dst.w; x += side) {
+      const SDL_Rect src{0, 0, std::min(side, dst.w - x), std::min(side, dst.h - y)};
+      const SDL_Rect to{dst.x + x, dst.y + y, src.w, src.h};
+      SDL_RenderCopy(renderer_, grain_, &src, &to);
+    }
+  }
+}
+
 void SdlRenderer::drawImage(const Item& img) {
   if (img.pending) return;
   const Picture& pic = picture(img.path);
   if (!pic.tex) return;
+  drawPicture(img, pic);
+  if (img.grain) drawGrain(img.m, img.w, img.h, colorOf(img.tint, img.alpha).a);
+}
+
+void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
   const SDL_Color c = colorOf(img.tint, img.alpha);
   // A photo at full opacity is a plain copy; blending it would only cost time.
   const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -1057,25 +1132,26 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   Picture pic;
   pic.used = frameNo_;
   std::tie(pic.written, pic.fileSize) = fileStamp(path);
-  if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-    pic.opaque = loaded->format->Amask == 0 && loaded->format->palette == nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (s) {
-      pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
-      if (pic.tex) {
-        SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
-        pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
-      }
-      if (software_ && pic.tex) {
-        pic.surface = s;
-        pic.bytes *= 2;
-      } else {
-        SDL_FreeSurface(s);
-      }
+  // Decoded ahead on a worker when start-up asked for it; here otherwise.
+  DecodedPicture decoded = takePrefetched(path).value_or(DecodedPicture{});
+  if (!decoded.surface && decoded.error.empty()) decoded = decodePicture(path);
+  pic.opaque = decoded.opaque;
+  if (SDL_Surface* s = decoded.surface) {
+    pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
+    if (pic.tex) {
+      SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+      pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
+    }
+    if (software_ && pic.tex) {
+      pic.surface = s;
+      pic.bytes *= 2;
+    } else {
+      SDL_FreeSurface(s);
     }
   }
-  if (!pic.tex) spdlog::warn("engine: cannot load image {}: {}", path, IMG_GetError());
+  if (!pic.tex)
+    spdlog::warn("engine: cannot load image {}: {}", path,
+                 decoded.error.empty() ? SDL_GetError() : decoded.error);
   imageBytes_ += pic.bytes;
   return images_[path] = pic;  // a failure is remembered too: one console line per file
 }
@@ -1173,10 +1249,31 @@ Color SdlRenderer::pixelAt(int x, int y) {
 
 namespace {
 
+bool writeWhole(const std::string& bytes, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    spdlog::error("engine: cannot write {}", file);
+    return false;
+  }
+  return true;
+}
+
 // Encodes into memory, then writes the file and checks that every byte reached it: SDL_image's
 // own file writer does not notice a full disk.
 bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quality) {
   std::string bytes;
+#ifndef __EMSCRIPTEN__
+  // PNGs at the fastest compression: SDL_image's default level took most of a shot's time.
+  if (png) {
+    if (!encodePngFast(s, bytes)) {
+      spdlog::error("engine: cannot encode {}", file);
+      return false;
+    }
+    return writeWhole(bytes, file);
+  }
+#endif
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return false;
   rw->hidden.unknown.data1 = &bytes;
@@ -1196,14 +1293,7 @@ bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quali
     spdlog::error("engine: cannot encode {}: {}", file, IMG_GetError());
     return false;
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    spdlog::error("engine: cannot write {}", file);
-    return false;
-  }
-  return true;
+  return writeWhole(bytes, file);
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ class SdlRenderer : public Renderer {
   };
   const Picture& picture(const std::string& path);
   void drawImage(const Item& img);
+  void drawPicture(const Item& img, const Picture& pic);
+  void drawGrain(const detail::Affine& m, float w, float h, uint8_t alpha);
   void drawMarginTile(const Item& img);
   SDL_FRect stretchedRect(const Item& r) const;  // a plain fill reaching on into the margins
   void drawStretchedRect(const Item& r);
@@ -156,6 +158,8 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
+  SDL_Texture* grain_ = nullptr;    // the shared film grain tile, made on first use
+  bool grainFailed_ = false;
   bool software_ = false;
   bool forWindow_ = false;
   SDL_Texture* canvas_ = nullptr;  // a window's kept picture, drawn into and copied out to show

@@ -169,6 +169,7 @@ void QuestionScreen::buildPictures() {
   for (int i = 1; i <= 3; ++i) {
     auto pic = artOrPlate(resolvePicture(category(), wordKey(), i), 220, 220, {200, 200, 200});
     pic->name = "picture" + std::to_string(i);
+    if (pic->kind() == engine::Kind::Image) static_cast<engine::Image&>(*pic).grain = true;
     pic->y = -8;
     pic->alpha = i == 1 ? 1.0f : 0.0f;
     pictures_[static_cast<size_t>(i - 1)] = pic;

@@ -37,6 +37,11 @@ bool PropertyBag::setProperty(const std::string& key, std::optional<PropertyValu
     spdlog::warn("preferences: refused the value of {}: values cannot hold line breaks", key);
     return false;
   }
+  // Nothing changes (a getter's absent key with no fallback, the value it has): no write, as
+  // long as the file already holds the table. Start-up asks for many such keys.
+  auto it = table_.find(key);
+  const bool same = value ? it != table_.end() && it->second == *value : it == table_.end();
+  if (same && onDisk_) return true;
   if (value)
     table_[key] = std::move(*value);
   else
@@ -72,7 +77,7 @@ std::optional<std::string> PropertyBag::getText(const std::string& key) {
 }
 
 void PropertyBag::removeProperty(const std::string& key) {
-  table_.erase(key);
+  if (table_.erase(key) > 0) onDisk_ = false;  // the file still has it until the next save
 }
 
 std::string PropertyBag::tableText() const {
@@ -84,11 +89,9 @@ std::string PropertyBag::tableText() const {
 bool PropertyBag::SaveToFile() {
   const std::string text = tableText();
   // An atomic replace: a crash mid-save leaves the old file, never a cut one.
-  if (!files_.writeWhole(file_, text, platform::Dir::Documents)) {
-    spdlog::error("Error occurred");
-    return false;
-  }
-  return true;
+  onDisk_ = files_.writeWhole(file_, text, platform::Dir::Documents);
+  if (!onDisk_) spdlog::error("Error occurred");
+  return onDisk_;
 }
 
 bool PropertyBag::GetFromFile() {
@@ -144,7 +147,10 @@ bool PropertyBag::GetFromFile() {
   }
   // One save instead of one per line, and none when the file already holds exactly the table;
   // afterwards the file holds the table, without the lines that set nothing.
-  if (!lines->empty() && (cut || asRead != tableText())) SaveToFile();
+  if (!lines->empty() && (cut || asRead != tableText()))
+    SaveToFile();
+  else
+    onDisk_ = true;
   return true;
 }
 

@@ -61,6 +61,7 @@ class PropertyBag {
   platform::Files& files_;
   std::string file_;
   std::map<std::string, PropertyValue> table_;
+  bool onDisk_ = false;  // the file holds the table as it is (the last save succeeded)
 };
 
 // The game's preference object (a part of the run state); empty until start-up creates it.

@@ -121,5 +121,37 @@ TEST_F(CatalogueTest, BrokenFilesLeaveWhatCouldBeLoaded) {
   EXPECT_TRUE(options().levels.at("arcade").empty());
 }
 
+// Start-up leaves each language's word table for its first use: every level looks the same as
+// when all tables are read at once, broken files included, and only the languages asked for
+// are read.
+TEST_F(CatalogueTest, WordTablesReadOnFirstUseGiveTheSameLevels) {
+  layOut(4);
+  files.at("content_de.json", Dir::Data) =
+      "{\"w1\":{\"word\":\"wort\",\"letters\":\"abcdefghijklmnopqrst\"},\"w3\":{\"word\":5}}";
+  files.at("content_fr.json", Dir::Data) = "{\"w1\": ";                   // cut off
+  const std::vector<std::string> asked = {"en", "de", "fr", "es", "pt"};  // es: no file, pt: not offered
+  auto everyLevel = [&] {
+    std::vector<std::string> out;
+    for (const auto& code : asked)
+      for (int n = 0; n <= 5; ++n) {
+        auto l = lookupLevel("arcade", n, code);
+        out.push_back(code + std::to_string(n) + ":" +
+                      (l ? l->wordKey + "/" + l->word + "/" + l->letters + "/" + l->credit.name : "none"));
+      }
+    return out;
+  };
+  loadCatalogue(WordTables::Now);
+  const auto allAtOnce = everyLevel();
+
+  loadCatalogue(WordTables::WhenUsed);
+  EXPECT_TRUE(contentNames.empty()) << "nothing read before it is used";
+  EXPECT_TRUE(lookupLevel("arcade", 2, "de") == std::nullopt) << "w2 has no German word";
+  EXPECT_EQ(contentNames.size(), 1u) << "German only";
+  EXPECT_EQ(everyLevel(), allAtOnce);
+  EXPECT_EQ(wordTable("es"), nullptr);
+  ASSERT_NE(wordTable("en"), nullptr);
+  EXPECT_EQ(wordTable("en")->size(), 4u);
+}
+
 }  // namespace
 }  // namespace glimora

@@ -161,7 +161,7 @@ TEST_F(ContentCheck, EveryResourceTheCodeNamesIsShipped) {
     }
   }
   EXPECT_GT(found, 0);
-  for (const char* launch : {"Default.png", "Default-568h@2x.png", "images/bgr.png"}) {
+  for (const char* launch : {"Default.jpg", "Default-568h@2x.jpg", "images/bgr.jpg"}) {
     EXPECT_TRUE(fs::exists(kRoot / "assets" / launch)) << launch;
   }
 }

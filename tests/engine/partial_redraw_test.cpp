@@ -16,7 +16,7 @@ namespace {
 
 // A screen of the usual kinds of things: a backdrop picture, a dimming strip, a rounded and
 // stroked card, outlined and plain texts, a text fitted to its box by scaling, a turned
-// picture, a small picture with a rectangle half over it, a group with a picture and a
+// picture, a small picture under film grain with a rectangle half over it, a group with a picture and a
 // caption, and a clipped list. Each case changes one thing after a
 // first frame; the next frame must paint only around that thing, and what it shows must equal
 // the whole stage painted afresh, pixel for pixel.
@@ -119,6 +119,7 @@ class PartialRedraw : public EngineFixture {
     s.label->setFillColor({250, 250, 250});
     put(s.label, 40, 130, stage());
     s.photo = engine::Image::create(picture("photo", true), 90, 80);
+    s.photo->grain = true;
     put(s.photo, 40, 200, stage());
     s.cover = engine::Rect::create(60, 50);
     s.cover->setFillColor({30, 160, 90});

@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/renderer.h"
@@ -245,3 +248,76 @@ TEST_F(Rendering, ScreenshotIsTheContentAreaAtTwiceItsSize) {
 }
 
 }  // namespace
+
+namespace {
+// Mean and spread of the green channel over a square of pixels.
+struct Spread {
+  double mean = 0, sd = 0;
+};
+Spread spreadOf(engine::SdlRenderer& r, int x0, int y0, int side) {
+  double sum = 0, sq = 0;
+  for (int y = y0; y < y0 + side; ++y) {
+    for (int x = x0; x < x0 + side; ++x) {
+      const double g = r.pixelAt(x, y).g;
+      sum += g;
+      sq += g * g;
+    }
+  }
+  const double n = static_cast<double>(side) * side;
+  return {sum / n, std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)))};
+}
+}  // namespace
+
+// A flat grey photo on blue: with grain its pixels spread around their own colour, without it
+// they stay flat; the grain fades with the picture and stays inside its box.
+TEST_F(Rendering, FilmGrainSpreadsAPictureAroundItsOwnColourAndFadesWithIt) {
+  const auto file = std::filesystem::temp_directory_path() / "glimora-render-test-grey.jpg";
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(src, nullptr);
+  SDL_FillRect(src, nullptr, SDL_MapRGB(src->format, 160, 160, 160));
+  ASSERT_EQ(IMG_SaveJPG(src, file.string().c_str(), 100), 0);
+  SDL_FreeSurface(src);
+
+  rect(0, 0, 320, 568, kBlue);
+  auto img = engine::Image::create(file.string(), 110, 110);
+  ASSERT_NE(img, nullptr);
+  img->setReferencePoint(engine::RefPoint::TopLeft);
+  img->x = 50;
+  img->y = 50;
+  stage()->insert(img);
+  auto measure = [&](bool grain, float alpha) {
+    img->grain = grain;
+    img->alpha = alpha;
+    renderer->drawStage(*stage());
+    return spreadOf(*renderer, 110, 110, 200);  // inside the picture's 220 x 220 pixels
+  };
+  const Spread plain = measure(false, 1);
+  const Spread grainy = measure(true, 1);
+  const Spread faded = measure(true, 0.5f);
+  const Spread fadedPlain = measure(false, 0.5f);
+  EXPECT_LT(plain.sd, 0.6);
+  EXPECT_GT(grainy.sd, 2.0);
+  EXPECT_LT(grainy.sd, 10.0);
+  EXPECT_NEAR(grainy.mean, plain.mean, 1.5) << "the grain darkens or lightens the picture";
+  EXPECT_LT(faded.sd, grainy.sd * 0.6);
+  EXPECT_NEAR(faded.mean, fadedPlain.mean, 1.5);
+  // Just outside the picture's box the backdrop is untouched.
+  img->grain = true;
+  img->alpha = 1;
+  EXPECT_EQ(at(49, 100), kBlue);
+  EXPECT_EQ(at(161, 100), kBlue);
+  std::filesystem::remove(file);
+}
+
+TEST(FilmGrain, TheTileIsTheSameEveryTimeAndNeutralOnAverage) {
+  const auto a = engine::detail::grainTile(engine::detail::kGrainSide, 7);
+  EXPECT_EQ(a, engine::detail::grainTile(engine::detail::kGrainSide, 7));
+  EXPECT_NE(a, engine::detail::grainTile(engine::detail::kGrainSide, 8));
+  double sum = 0;
+  for (uint32_t p : a) {
+    ASSERT_EQ(p >> 24, 0x80u);
+    sum += p & 0xff;
+  }
+  // Multiplied, a pixel keeps (255 + grey - 128) / 255: an average off 128 would shade every picture.
+  EXPECT_NEAR(sum / static_cast<double>(a.size()), 128.0, 0.5);
+}

@@ -27,7 +27,12 @@ TEST_F(BrokenContentTest, NoWordListShowsAMessageAndWritesNothing) {
   };
   const Case cases[] = {
       {"the master list did not load", [] { contentMaster.clear(); }},
-      {"the language's words did not load", [] { contentNames.erase("en"); }},
+      // Read when first used, and gone as the loader leaves a file it cannot read.
+      {"the language's words did not load",
+       [] {
+         wordTable("en");
+         contentNames.erase("en");
+       }},
   };
   for (const auto& c : cases) {
     start();
@@ -50,6 +55,7 @@ TEST_F(BrokenContentTest, ALevelWithoutAPlayableWordIsPassedOver) {
   start();
   db().updateScore("arcade", 5, true);
   const std::string fifth = contentMaster["arcade"][4];
+  ASSERT_NE(wordTable("en"), nullptr);
   contentNames["en"].erase(fifth);  // as the loader leaves a refused word
   play();
   ASSERT_TRUE(question());

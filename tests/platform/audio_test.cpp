@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "app/event_thread.h"
 #include "platform/sdl_audio.h"
@@ -90,6 +91,80 @@ TEST_F(SdlAudioTest, CompletionsTellAnEndFromAStop) {
   PlayOptions bad;
   bad.channel = 33;
   EXPECT_EQ(sdl->play(*shortSound, std::move(bad)), 0);
+}
+
+// Decoding runs on a worker from the moment of load(); playing at once waits for it, or decodes
+// the sound itself when the worker has not begun it. Either way it plays the whole sound.
+TEST_F(SdlAudioTest, PlaysASoundWhateverTheStateOfItsDecoding) {
+  ASSERT_TRUE(files->writeWhole("sound/a.wav", wav(40)));
+  ASSERT_TRUE(files->writeWhole("sound/b.wav", wav(40)));
+  ASSERT_TRUE(files->writeWhole("sound/c.wav", wav(40)));
+  std::vector<std::pair<std::string, bool>> ended;
+  auto noting = [&](std::string what) {
+    PlayOptions o;
+    o.onComplete = [&ended, what](bool completed) { ended.emplace_back(what, completed); };
+    return o;
+  };
+  // Loaded together and played at once: the last may not have begun decoding yet.
+  auto a = sdl->load("sound/a.wav"), b = sdl->load("sound/b.wav"), c = sdl->load("sound/c.wav");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_GE(sdl->play(*c, noting("c at once")), 1);
+  EXPECT_GE(sdl->play(*a, noting("a at once")), 1);
+  // Long after its decoding is done.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GE(sdl->play(*b, noting("b later")), 1);
+  ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
+  std::sort(ended.begin(), ended.end());
+  EXPECT_EQ(ended, (std::vector<std::pair<std::string, bool>>{
+                       {"a at once", true}, {"b later", true}, {"c at once", true}}));
+}
+
+// A file that is there but no sound: loading cannot tell, playing can, once; the game goes on silent.
+TEST_F(SdlAudioTest, ASoundThatDoesNotDecodeStaysSilentAndIsToldOnce) {
+  std::ostringstream console;
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(console);
+  spdlog::default_logger()->sinks().push_back(sink);
+  ASSERT_TRUE(files->writeWhole("sound/broken.mp3", "ID3 but nothing after it"));
+  ASSERT_TRUE(files->writeWhole("sound/empty.wav", ""));
+  for (const char* name : {"sound/broken.mp3", "sound/empty.wav"}) {
+    SCOPED_TRACE(name);
+    auto id = sdl->load(name);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(sdl->play(*id), 0);
+    EXPECT_EQ(sdl->play(*id), 0);
+  }
+  std::erase(spdlog::default_logger()->sinks(), sink);
+  const std::string text = console.str();
+  for (const char* name : {"broken.mp3", "empty.wav"}) {
+    size_t told = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << name << "\n" << text;
+  }
+  EXPECT_NE(text.find("cannot decode"), std::string::npos) << text;
+  // The good sounds still play.
+  EXPECT_GE(sdl->play(*sdl->load("sound/short.wav")), 1);
+}
+
+// While nothing plays, the mixing thread is held still: an idle game costs no processor time.
+TEST_F(SdlAudioTest, HoldsTheMixingWhileNothingPlays) {
+  EXPECT_TRUE(sdl->mixingHeld());
+  auto shortSound = sdl->load("sound/short.wav"), longSound = sdl->load("sound/long.wav");
+  ASSERT_TRUE(shortSound && longSound);
+  bool done = false;
+  PlayOptions o;
+  o.onComplete = [&](bool) { done = true; };
+  ASSERT_GE(sdl->play(*shortSound, std::move(o)), 1);
+  EXPECT_FALSE(sdl->mixingHeld());
+  ASSERT_TRUE(waitFor([&] { return done && sdl->mixingHeld(); }));  // it played to its end
+  // A looping sound keeps the mixing going until it is stopped.
+  PlayOptions loop;
+  loop.loops = -1;
+  const int ch = sdl->play(*longSound, std::move(loop));
+  ASSERT_GE(ch, 1);
+  runFramesUntil([] { return false; }, 5);
+  EXPECT_FALSE(sdl->mixingHeld());
+  sdl->stop(ch);
+  EXPECT_TRUE(waitFor([&] { return sdl->mixingHeld(); }));
 }
 
 using RecordingAudioTest = ServicesFixture;

@@ -199,13 +199,13 @@ TEST_F(GraphFacebookTest, DeviceLoginThenAFeedPost) {
 
 TEST_F(GraphFacebookTest, APhotoPostCarriesTheImageAsSource) {
   int posted = 0;
-  ASSERT_TRUE(postToFacebook("Help!", ShareFile{"images/bgr.png"}, [&] { ++posted; }));
+  ASSERT_TRUE(postToFacebook("Help!", ShareFile{"images/bgr.jpg"}, [&] { ++posted; }));
   ASSERT_TRUE(until([&] { return posted == 1; }));
   EXPECT_EQ(graph.requested().back(), "/v1/me/photos");
-  const auto picture = files->readWhole("images/bgr.png", platform::Dir::Resource);
+  const auto picture = files->readWhole("images/bgr.jpg", platform::Dir::Resource);
   ASSERT_TRUE(picture);
   EXPECT_EQ(graph.sourceContent, *picture) << "byte for byte";
-  EXPECT_EQ(graph.sourceType, "image/png");
+  EXPECT_EQ(graph.sourceType, "image/jpeg");
   EXPECT_EQ(graph.lastFields["message"], "Help!");
 }
 

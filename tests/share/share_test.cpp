@@ -55,7 +55,7 @@ TEST_F(ShareTest, FacebookFeedPostGoesThroughLoginThenPostThenCompletion) {
 }
 
 TEST_F(ShareTest, FacebookPhotoPostSendsTheImageAsSource) {
-  ASSERT_TRUE(postToFacebook("Help me!", ShareFile{"images/bgr.png"}));
+  ASSERT_TRUE(postToFacebook("Help me!", ShareFile{"images/bgr.jpg"}));
   facebook.sendSession("login");
   frame();
   ASSERT_EQ(facebook.posts.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(ShareTest, FacebookPhotoPostSendsTheImageAsSource) {
   EXPECT_EQ(p.fields[0].value, "Help me!");
   EXPECT_EQ(p.fields[1].name, "source");
   ASSERT_TRUE(p.fields[1].imageFile);
-  EXPECT_EQ(*p.fields[1].imageFile, files->path("images/bgr.png", platform::Dir::Resource));
+  EXPECT_EQ(*p.fields[1].imageFile, files->path("images/bgr.jpg", platform::Dir::Resource));
 }
 
 TEST_F(ShareTest, FacebookWithoutAMessagePostsTheRecommendation) {
@@ -192,7 +192,7 @@ TEST_F(ShareTest, SmsComposer) {
 }
 
 TEST_F(ShareTest, MailComposerGetsTheDraftAndItsDefaults) {
-  EXPECT_TRUE(sendEmail("<b>Help</b>", "Stuck", ShareFile{"images/bgr.png"}));
+  EXPECT_TRUE(sendEmail("<b>Help</b>", "Stuck", ShareFile{"images/bgr.jpg"}));
   ASSERT_TRUE(composers.open());
   auto d = *composers.open();
   EXPECT_EQ(d.kind, "email");
@@ -200,7 +200,7 @@ TEST_F(ShareTest, MailComposerGetsTheDraftAndItsDefaults) {
   EXPECT_EQ(d.subject, "Stuck");
   EXPECT_EQ(d.text, "<b>Help</b>");
   EXPECT_TRUE(d.isHtml);
-  EXPECT_EQ(d.attachment, files->path("images/bgr.png", platform::Dir::Resource));
+  EXPECT_EQ(d.attachment, files->path("images/bgr.jpg", platform::Dir::Resource));
   EXPECT_EQ(shareEvents(), std::vector<std::string>{"email"});
 
   composers.answer("cancelled");

@@ -81,6 +81,28 @@ TEST(Preferences, SettingsThatWouldNotReadBackAreRefused) {
   EXPECT_EQ(files.at("s.cfg"), "language=de\n");
 }
 
+// Asking for absent keys, or setting what is there, leaves the file alone once it holds the
+// table; a change, or a file that does not hold the table yet, is written.
+TEST(Preferences, OnlyAChangeIsWritten) {
+  MemoryFiles files;
+  files.at("s.cfg") = "a=1\nsound=true\n";
+  PropertyBag bag(files);
+  EXPECT_EQ(files.writes, 0) << "the file holds the table already";
+  EXPECT_EQ(bag.getProperty("missing"), std::nullopt);
+  EXPECT_EQ(bag.getText("other"), std::nullopt);
+  bag.setProperty("a", text("1"));
+  EXPECT_EQ(files.writes, 0);
+  bag.setProperty("a", text("2"));
+  EXPECT_EQ(files.writes, 1);
+  EXPECT_EQ(files.at("s.cfg"), "a=2\nsound=true\n");
+  // A save that failed is tried again by the next set, even of the same value.
+  files.refuseWrites = true;
+  EXPECT_FALSE(bag.setProperty("a", text("3")));
+  files.refuseWrites = false;
+  EXPECT_TRUE(bag.setProperty("a", text("3")));
+  EXPECT_EQ(files.at("s.cfg"), "a=3\nsound=true\n");
+}
+
 TEST(Preferences, RemovingOnlyReachesTheFileWithTheNextSave) {
   MemoryFiles files;
   {

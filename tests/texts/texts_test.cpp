@@ -51,6 +51,36 @@ TEST_F(TextsTest, TextsComeFromTheCurrentLanguageWithoutFallback) {
   EXPECT_EQ(lang.get("title"), "title");
 }
 
+// Nothing is read before a text is asked for, then only the current language's table; another is
+// read when the game switches to it, and shows the same texts as when it is the start language
+// (a broken or missing file too).
+TEST_F(TextsTest, ATableReadOnSwitchingShowsWhatItShowsAtStart) {
+  const std::vector<std::string> keys = {"win_nextwordbutton", "title", "level", "only_english", "play"};
+  auto startIn = [&](const std::string& code) {
+    TearDown();
+    files.content.erase({platform::Dir::Documents, "s.cfg"});
+    start(std::nullopt, LanguageDevice(code));
+    EXPECT_TRUE(languages.empty());
+  };
+  for (const std::string code : {"de", "sv", "fr", "es"}) {
+    SCOPED_TRACE(code);
+    startIn(code);
+    ASSERT_EQ(language, code);
+    std::vector<std::string> atStart;
+    for (const auto& k : keys) atStart.push_back(lang.get(k));
+    EXPECT_EQ(languages.size(), 1u) << "the start language's table only";
+
+    startIn("en");
+    EXPECT_EQ(lang.get("title"), "Glimora");
+    lang.set(code);
+    ASSERT_EQ(language, code);
+    std::vector<std::string> afterSwitch;
+    for (const auto& k : keys) afterSwitch.push_back(lang.get(k));
+    EXPECT_EQ(afterSwitch, atStart);
+    EXPECT_EQ(languages.size(), 2u);
+  }
+}
+
 TEST_F(TextsTest, StartLanguageComesFromThePreferenceThenTheDevice) {
   struct Case {
     const char* what;

@@ -47,12 +47,12 @@ class SheetComposersTest : public GameFixture {
 
 TEST_F(SheetComposersTest, TheSheetShowsWhatWillBeSent) {
   sendEmail(R"(Look: <a href="https://go.example.com/g">https://go.example.com/g</a>)", "Stuck",
-            ShareFile{"images/bgr.png"});
+            ShareFile{"images/bgr.jpg"});
   ASSERT_TRUE(sheets.open());
   const std::string all = joinedTexts(find("composer"));
   for (const std::string& part :
        {lang.get("composer_email"), std::string("Look:"), std::string("https://go.example.com/g"),
-        lang.get("composer_subject") + ": Stuck", lang.get("composer_picture") + ": bgr.png",
+        lang.get("composer_subject") + ": Stuck", lang.get("composer_picture") + ": bgr.jpg",
         lang.get("composer_send"), lang.get("composer_cancel")})
     EXPECT_NE(all.find(part), std::string::npos) << part << " in: " << all;
   EXPECT_EQ(all.find("<a"), std::string::npos) << "no markup on the sheet";

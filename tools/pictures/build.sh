@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Renders every word picture and the fallback pictures into assets/, then the review sheets.
-# Needs node/npm and ImageMagick (apt-get install -y imagemagick nodejs npm).
+# Needs node/npm, ImageMagick and the DejaVu fonts (the sheets' labels); installs what is missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+need=(imagemagick fonts-dejavu-core)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+bash "$root/scripts/install-deps.sh" "${need[@]}"
 keys="${KEYS:-$root/tools/words/keys.json}"
 
 command -v convert >/dev/null && convert -version | grep -q ImageMagick \

@@ -35,7 +35,7 @@ WHITE_LOSS = 14  # levels the brightest parts may lose
 # The close-up measure: the window sampled to SIDE x SIDE, a Sobel step of the brightness above
 # EDGE_STEP is an edge, a colour (3 bits a channel) counts when it covers COLOUR_SHARE of it.
 SIDE = 330
-EDGE_STEP = 100
+EDGE_STEP = 60
 COLOUR_SHARE = 0.005
 
 

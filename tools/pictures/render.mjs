@@ -187,7 +187,7 @@ function chooseCloseup({ big, colours, o, level, levels, box, ox, oy }) {
 
 // What the rule aims for in a close-up's detail score; the pictures' check holds the finished
 // files to a little less, as the file's backdrop and compression shift the figures slightly.
-export const TARGET = 3.5;
+export const TARGET = 4.0;
 export const MAX_SHARE = 0.4;
 
 // An icon drawn longer along one direction: `stretch` = [factor, angle in degrees from the x axis].

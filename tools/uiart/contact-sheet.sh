@@ -15,7 +15,7 @@ while IFS= read -r f; do
   read -r w h < <(identify -format '%w %h\n' "$f")
   if [ "$w" -ge 600 ] || [ "$h" -ge 600 ]; then large+=("$f"); else small+=("$f"); fi
 done < <(cd "$assets" && find images t_language t_moreapps t_morecarousel t_promo t_options t_infoscreen \
-           Default.png Default-568h@2x.png -type f \( -name '*.png' -o -name '*.jpg' \) 2>/dev/null | sort |
+           Default.jpg Default-568h@2x.jpg -type f \( -name '*.png' -o -name '*.jpg' \) 2>/dev/null | sort |
          sed "s|^|$assets/|")
 
 sheet() {

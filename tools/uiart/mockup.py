@@ -60,7 +60,7 @@ def top_bar(s, left="back"):
 
 def question(assets):
     s = Screen(assets)
-    s.img("images/bgr.png", 0, 0, 320, 568, anchor="corner")
+    s.img("images/bgr.jpg", 0, 0, 320, 568, anchor="corner")
     s.img("images/image_plate_big.png", 160, 220, 280, 280)
     photo = s.linear([(0, "#F6D365"), (1, "#FDA085")], x2=1, y2=1)
     s.add(rrect(50 * U, 102 * U, 220 * U, 220 * U, 0, fill=photo))
@@ -97,7 +97,7 @@ def question(assets):
 
 def main_menu(assets):
     s = Screen(assets)
-    s.img("images/bgr.png", 0, 0, 320, 568, anchor="corner")
+    s.img("images/bgr.jpg", 0, 0, 320, 568, anchor="corner")
     y = 96
     for kind, label in (("play", "PLAY"), ("shop", "HINTS"), ("settings", "SETTINGS"), ("rate", "RATE")):
         s.img(f"images/main_btn_{kind}.png", 160, y, 234, 70)
@@ -120,7 +120,7 @@ def main_menu(assets):
 
 def hint_menu(assets):
     s = Screen(assets)
-    s.img("images/bgr.png", 0, 0, 320, 568, anchor="corner")
+    s.img("images/bgr.jpg", 0, 0, 320, 568, anchor="corner")
     s.add(f'<rect width="{320 * U}" height="{568 * U}" fill="#000000" opacity="0.6"/>')
     s.img("images/shop_plate.png", 0, 40, 320, 568, anchor="corner")
     s.text("Get more hints!", 160, 92, 36, fill="#FF8A00", shadow=(2, 0.15))
@@ -146,7 +146,7 @@ def hint_menu(assets):
 
 def settings(assets):
     s = Screen(assets)
-    s.img("images/bgr.png", 0, 0, 320, 568, anchor="corner")
+    s.img("images/bgr.jpg", 0, 0, 320, 568, anchor="corner")
     s.add(f'<rect width="{320 * U}" height="{568 * U}" fill="#000000" opacity="0.6"/>')
     s.img("images/info_plate.png", 160, 308, 300, 568)
     s.text("Settings", 160, 120, 42, fill="#FF8A00", shadow=(2, 0.15))

@@ -71,7 +71,7 @@ def background(d, seed=7):
     d.add(f'<rect y="{h * 0.6:.1f}" width="{w}" height="{h * 0.4:.1f}" fill="{shade}"/>')
 
 
-@image("images/bgr.png", 320, 568)
+@image("images/bgr.jpg", 320, 568)
 def bgr(d):
     background(d)
 
@@ -111,12 +111,12 @@ def launch(d):
         d.add(*candy(d, x0 + k * s * 1.2, y, s, s, s * 0.22, colours[k], depth=s * 0.1))
 
 
-@image("Default.png", 320, 480)
+@image("Default.jpg", 320, 480)
 def default_png(d):
     launch(d)
 
 
-@image("Default-568h@2x.png", 320, 568)
+@image("Default-568h@2x.jpg", 320, 568)
 def default_tall(d):
     launch(d)
 

@@ -164,7 +164,7 @@ export function dominantHue(px, w, h, stride = 7) {
 // on a crisp edge (a Sobel step of the brightness above EDGE_STEP), `colours` the number of
 // distinct colours (3 bits a channel) that each cover at least COLOUR_SHARE of the window.
 export const SIDE = 330;
-export const EDGE_STEP = 100;
+export const EDGE_STEP = 60;
 export const COLOUR_SHARE = 0.005;
 
 export function measureDetail(rgb, side = SIDE) {
