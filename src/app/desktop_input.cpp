@@ -164,6 +164,14 @@ bool DesktopEvents::handle(const SDL_Event& ev) {
         default:
           break;
       }
+      // Shown again, resized or uncovered: the window's picture may be gone, so the next frame
+      // paints all of it.
+      if (renderer_) renderer_->redrawAll();
+      rt.invalidate();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (renderer_) renderer_->redrawAll();
       rt.invalidate();
       break;
     case SDL_APP_WILLENTERBACKGROUND:

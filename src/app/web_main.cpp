@@ -194,8 +194,7 @@ void makeServices() {
   p.audio = std::make_unique<platform::SdlAudio>(app::engineThread(), resources);
   platform::DeviceOptions d;
   d.locale = platform::browser::language();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(p.renderer->sdl(), &w, &h);
+  const int w = p.renderer->pixelWidth(), h = p.renderer->pixelHeight();
   d.pixelWidth = w > 0 ? w : 640;
   d.pixelHeight = h > 0 ? h : 1136;
   d.contentWidth = engine::kContentWidth;

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/fonts.h"
@@ -23,11 +25,40 @@ namespace engine {
 
 using detail::Affine;
 
-struct SdlRenderer::Frame {
-  Affine m;         // object coordinates -> output pixels
-  float alpha = 1;  // effective opacity of the parent chain
-  SDL_Rect clip{};  // current clip in pixels
-  bool clipped = false;
+// ------------------------------------------------------------------ what a frame draws
+
+// One thing the frame draws, with everything that decides how it looks, so that it can be
+// compared with the last frame's without touching the object (which may be gone by then).
+enum class SdlRenderer::Part : uint8_t { Image, MarginTile, Text, Rect, StretchedRect };
+
+struct SdlRenderer::Item {
+  const DisplayObject* obj = nullptr;  // identity only: never followed after its own frame
+  Part part = Part::Image;
+  int tile = 0;  // which margin tile
+  Affine m;      // object coordinates -> output pixels
+  float alpha = 1;
+  PixelRect clip;  // where it may draw
+  Color tint;
+  float w = 0, h = 0;
+  std::string path;        // pictures (resolved)
+  bool pending = false;    // the picture's file is still on its way
+  bool grain = false;      // a film grain laid over the picture
+  std::string text, font;  // texts
+  float size = 0, outline = 0;
+  float radius = 0, strokeWidth = 0;  // rectangles
+  uint8_t fillAlpha = 255, strokeAlpha = 255;
+  Color stroke;
+  PixelRect shown;   // the pixels it may change: its extent within its clip
+  int cutSafe = -1;  // 1 when drawing it cut to a rectangle changes only what lies in it (lazy)
+
+  bool looksLike(const Item& o) const {
+    return part == o.part && tile == o.tile && m.a == o.m.a && m.b == o.m.b && m.c == o.m.c && m.d == o.m.d &&
+           m.tx == o.m.tx && m.ty == o.m.ty && alpha == o.alpha && clip == o.clip && tint == o.tint &&
+           w == o.w && h == o.h && pending == o.pending && grain == o.grain && size == o.size &&
+           outline == o.outline && radius == o.radius && strokeWidth == o.strokeWidth &&
+           fillAlpha == o.fillAlpha && strokeAlpha == o.strokeAlpha && stroke == o.stroke && path == o.path &&
+           text == o.text && font == o.font;
+  }
 };
 
 namespace {
@@ -200,6 +231,56 @@ SDL_Rect pixelBounds(const Affine& m, const Bounds& b) {
   return SDL_Rect{ix, iy, static_cast<int>(std::lround(x1)) - ix, static_cast<int>(std::lround(y1)) - iy};
 }
 
+// The integer pixel rectangle of an axis-aligned, unflipped box; false when flipped.
+bool pixelRect(const Affine& m, float x0, float y0, float x1, float y1, SDL_Rect& out) {
+  float ax, ay, bx, by;
+  m.apply(x0, y0, ax, ay);
+  m.apply(x1, y1, bx, by);
+  if (bx < ax || by < ay) return false;
+  const int ix = static_cast<int>(std::lround(ax)), iy = static_cast<int>(std::lround(ay));
+  out = SDL_Rect{ix, iy, static_cast<int>(std::lround(bx)) - ix, static_cast<int>(std::lround(by)) - iy};
+  return true;
+}
+
+void copyAt(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& dst, SDL_Color c) {
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+  SDL_RenderCopy(r, t, nullptr, &dst);
+}
+
+std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
+  std::string k;
+  for (long p : parts) {
+    k += std::to_string(p);
+    k += '|';
+  }
+  return k + tail;
+}
+
+// The name of the OpenGL implementation behind `r` when the processor draws it (Mesa's llvmpipe
+// and softpipe, SwiftShader); empty for a graphics card or another kind of renderer. Such an
+// OpenGL does all the software renderer does, and copies the whole window once more each frame.
+std::string cpuDrawnOpenGl(SDL_Renderer* r) {
+#ifdef __EMSCRIPTEN__
+  (void)r;
+  return {};
+#else
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl" ||
+      !SDL_GL_GetCurrentContext())
+    return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return {};
+  std::string n(reinterpret_cast<const char*>(name));
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (n.find(cpu) != std::string::npos) return n;
+  return {};
+#endif
+}
+
 // Every renderer alive, so each hears when an image leaves the stage. Never destroyed: renderers
 // kept in statics may go after it would have.
 std::vector<SdlRenderer*>& liveRenderers() {
@@ -208,7 +289,6 @@ std::vector<SdlRenderer*>& liveRenderers() {
 }
 
 }  // namespace
-
 void detail::pictureReleased(const std::string& resolvedPath) {
   if (resolvedPath.empty()) return;
   for (SdlRenderer* r : liveRenderers()) r->noteReleased(resolvedPath);
@@ -227,13 +307,27 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool sof
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Renderer* r = nullptr;
   if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (r && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    if (const std::string gl = cpuDrawnOpenGl(r); !gl.empty()) {
+      spdlog::info("engine: OpenGL is drawn by the processor here ({}): the software renderer costs less",
+                   gl);
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
+  }
+  if (!r) {
+    // The window's own pixels, not a texture of another renderer (SDL's choice when it thinks
+    // OpenGL is fast), so that nothing but the software renderer draws them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) {
     spdlog::error("engine: cannot create a renderer: {}", SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<SdlRenderer> out(new SdlRenderer());
   out->renderer_ = r;
+  out->forWindow_ = true;
   SDL_RendererInfo info;
   out->software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (SDL_GetRendererInfo(r, &info) == 0) spdlog::info("engine: drawing with the {} renderer", info.name);
@@ -273,30 +367,141 @@ SdlRenderer::~SdlRenderer() {
   }
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
+  if (canvas_) SDL_DestroyTexture(canvas_);
   if (grain_) SDL_DestroyTexture(grain_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+namespace {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return !intersect(a, b).empty();
+}
+
+bool holds(const PixelRect& outer, const PixelRect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+long area(const PixelRect& r) {
+  return static_cast<long>(r.w) * r.h;
+}
+
+SDL_Rect sdlRect(const PixelRect& r) {
+  return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+// The whole pixels a box in object coordinates may touch, `pad` pixels wider on every side (for
+// rounding, filtering and anti-aliased edges).
+PixelRect extent(const Affine& m, float x0, float y0, float x1, float y1, int pad) {
+  float xs[4], ys[4];
+  m.apply(x0, y0, xs[0], ys[0]);
+  m.apply(x1, y0, xs[1], ys[1]);
+  m.apply(x1, y1, xs[2], ys[2]);
+  m.apply(x0, y1, xs[3], ys[3]);
+  const float lx = *std::min_element(xs, xs + 4), hx = *std::max_element(xs, xs + 4);
+  const float ly = *std::min_element(ys, ys + 4), hy = *std::max_element(ys, ys + 4);
+  if (!std::isfinite(lx) || !std::isfinite(hx) || !std::isfinite(ly) || !std::isfinite(hy)) return {};
+  // Far beyond any output: kept in range so the sums below cannot overflow.
+  constexpr float kFar = 1 << 20;
+  const int ix = static_cast<int>(std::floor(std::clamp(lx, -kFar, kFar))) - pad;
+  const int iy = static_cast<int>(std::floor(std::clamp(ly, -kFar, kFar))) - pad;
+  const int ax = static_cast<int>(std::ceil(std::clamp(hx, -kFar, kFar))) + pad;
+  const int ay = static_cast<int>(std::ceil(std::clamp(hy, -kFar, kFar))) + pad;
+  return {ix, iy, ax - ix, ay - iy};
+}
+
+// Rectangles that overlap or touch become one; many small ones, or ones that together cover
+// most of their common bounds, become their bounds.
+void mergeAreas(std::vector<PixelRect>& areas) {
+  constexpr size_t kMany = 8;
+  if (areas.size() > 4 * kMany) {
+    PixelRect all;
+    for (const PixelRect& r : areas) all = unite(all, r);
+    areas.assign(1, all);
+    return;
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < areas.size() && !merged; ++i)
+      for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
+        const PixelRect& a = areas[i];
+        const PixelRect& b = areas[j];
+        const PixelRect grown{a.x - 1, a.y - 1, a.w + 2, a.h + 2};
+        const PixelRect both = unite(a, b);
+        // Touching, or close enough that one rectangle costs less than two.
+        if (overlaps(grown, b) || area(both) <= (area(a) + area(b)) * 5 / 4) {
+          areas[i] = both;
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+  }
+  if (areas.size() > kMany) {
+    PixelRect all;
+    for (const PixelRect& r : areas) all = unite(all, r);
+    areas.assign(1, all);
+  }
+}
+
+}  // namespace
+
 int SdlRenderer::pixelWidth() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  realOutputSize(w, h);
   return w;
 }
 
 int SdlRenderer::pixelHeight() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  realOutputSize(w, h);
   return h;
+}
+
+bool SdlRenderer::realOutputSize(int& w, int& h) const {
+  // While the canvas is the target, the renderer reports the canvas's size: ask the window's.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (target) SDL_SetRenderTarget(renderer_, nullptr);
+  const bool ok = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+  if (target) SDL_SetRenderTarget(renderer_, target);
+  return ok;
 }
 
 void SdlRenderer::draw(const Group& stage) {
   drawStage(stage);
-  present();
+  if (unshown_) present();
 }
 
 void SdlRenderer::present() {
-  SDL_RenderPresent(renderer_);
+  if (canvas_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, canvas_);
+    clip_ = {};  // the target's clip is its own again
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
+  unshown_ = false;
+  ++presented_;
 }
 
 Viewport SdlRenderer::viewport() const {
@@ -306,95 +511,334 @@ Viewport SdlRenderer::viewport() const {
 void SdlRenderer::drawStage(const Group& stage) {
   ++frameNo_;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  realOutputSize(w, h);
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const Viewport vp = fitViewport(w, h, mode_);
+  if (w != outW_ || h != outH_ || vp.x != viewport_.x || vp.y != viewport_.y || vp.w != viewport_.w ||
+      vp.h != viewport_.h)
+    wholeFrame_ = true;
   outW_ = w;
   outH_ = h;
-  viewport_ = fitViewport(w, h, mode_);
+  viewport_ = vp;
   sx_ = viewport_.w / kContentWidth;
   sy_ = viewport_.h / kContentHeight;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  Frame f;
-  f.m = Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y};
+
+  // A window draws into a canvas of its size, kept from frame to frame.
+  if (forWindow_ && retained_ && (!canvas_ || canvasW_ != w || canvasH_ != h)) {
+    if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Copied out one to one: the nearest pixel is the same pixel, and cheaper to find.
+    if (canvas_) SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    if (canvas_ && SDL_SetRenderTarget(renderer_, canvas_) != 0) {
+      SDL_DestroyTexture(canvas_);
+      canvas_ = nullptr;
+    }
+    if (!canvas_) {
+      spdlog::warn("engine: no canvas to keep frames in ({}): every change paints the whole window",
+                   SDL_GetError());
+      retained_ = false;
+    }
+    canvasW_ = w;
+    canvasH_ = h;
+    wholeFrame_ = true;
+  }
+  clip_ = {};
+
+  const PixelRect output{0, 0, w, h};
   // What slides in from beside the content stays out of the margins.
-  f.clip = SDL_Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
-                    static_cast<int>(viewport_.w), static_cast<int>(viewport_.h)};
-  f.clipped = f.clip.w < w || f.clip.h < h;
-  if (f.clipped) SDL_RenderSetClipRect(renderer_, &f.clip);
-  drawObject(stage, f);
+  const PixelRect content{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+                          static_cast<int>(viewport_.w), static_cast<int>(viewport_.h)};
+  const bool letterboxed = content.w < w || content.h < h;
+  tiles_ = marginTiles(viewport_, w, h);
+  std::swap(items_, lastItems_);
+  items_.clear();
+  collect(stage, Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y}, 1, letterboxed ? content : output);
+
+  std::vector<PixelRect> areas;
+  if (wholeFrame_) {
+    areas.push_back(output);
+  } else {
+    areas = changedAreas();
+    if (!areas.empty() && !retained_) areas.assign(1, output);
+  }
+  for (PixelRect& r : areas) r = intersect(r, output);
+  std::erase_if(areas, [](const PixelRect& r) { return r.empty(); });
+  mergeAreas(areas);
+  if (software_) widenForScaledDrawing(areas);
+  wholeFrame_ = false;
+
+  objectsDrawn_ = 0;
+  for (const PixelRect& a : areas) paint(a);
+  repainted_ = std::move(areas);
+  if (!repainted_.empty()) unshown_ = true;
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = {};
 
   trimPictures();
   trimCache();
 }
 
-void SdlRenderer::drawObject(const DisplayObject& o, const Frame& parent) {
+SdlRenderer::Item& SdlRenderer::nextItem(const DisplayObject& o, Part part, const Affine& m, float alpha,
+                                         const PixelRect& clip) {
+  Item& it = items_.emplace_back();
+  it.obj = &o;
+  it.part = part;
+  it.m = m;
+  it.alpha = alpha;
+  it.clip = clip;
+  it.tint = o.fillColor();
+  it.w = o.width();
+  it.h = o.height();
+  return it;
+}
+
+void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float parentAlpha,
+                          const PixelRect& clip) {
   if (!o.isVisible) return;
-  const float alpha = parent.alpha * std::clamp(o.alpha, 0.0f, 1.0f);
+  const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
   if (alpha <= 0) return;
-  Frame f = parent;
-  f.alpha = alpha;
-  f.m = parent.m * detail::localTransform(o);
+  const Affine m = parentM * detail::localTransform(o);
+  const PixelRect output{0, 0, outW_, outH_};
+  // Keeps the item when it shows anywhere, and marks its picture as in use.
+  const auto keep = [&](Item& it, const PixelRect& reach) {
+    it.shown = intersect(reach, it.clip);
+    if (it.shown.empty()) {
+      items_.pop_back();
+      return;
+    }
+    if (!it.path.empty())
+      if (auto p = images_.find(it.path); p != images_.end()) p->second.used = frameNo_;
+  };
 
   switch (o.kind()) {
     case Kind::Group: {
       const auto& g = static_cast<const Group&>(o);
+      PixelRect inner = clip;
       if (g.clips) {
-        SDL_Rect c = pixelBounds(f.m, g.clipRect), both;
-        if (!SDL_IntersectRect(&c, &parent.clip, &both)) return;
-        f.clip = both;
-        f.clipped = true;
-        SDL_RenderSetClipRect(renderer_, &f.clip);
+        const SDL_Rect c = pixelBounds(m, g.clipRect);
+        inner = intersect(PixelRect{c.x, c.y, c.w, c.h}, clip);
+        if (inner.empty()) return;
       }
-      for (const auto& c : g.children()) drawObject(*c, f);
-      if (g.clips) SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
+      for (const auto& c : g.children()) collect(*c, m, alpha, inner);
       break;
     }
     case Kind::Image: {
       const auto& img = static_cast<const Image&>(o);
-      if (img.fillsMargins) drawMargins(img, f.m, alpha);
-      drawImage(img, f.m, alpha);
+      // A file still on its way is left out until it arrives (and not remembered as a failure).
+      auto* fetcher = resourceFetcher();
+      const bool pending = fetcher && fetcher->pending(img.path());
+      if (img.fillsMargins)
+        for (size_t t = 0; t < tiles_.size(); ++t) {
+          // The copies lie outside the content's clip.
+          Item& it = nextItem(o, Part::MarginTile, m, alpha, output);
+          it.tile = static_cast<int>(t);
+          it.path = img.resolvedPath();
+          it.pending = pending;
+          const MarginTile& tile = tiles_[t];
+          keep(it, extent(Affine{}, tile.x, tile.y, tile.x + tile.w, tile.y + tile.h, 2));
+        }
+      Item& it = nextItem(o, Part::Image, m, alpha, clip);
+      it.path = img.resolvedPath();
+      it.pending = pending;
+      it.grain = img.grain;
+      keep(it, extent(m, 0, 0, it.w, it.h, 2));
       break;
     }
-    case Kind::Text:
-      drawText(static_cast<const Text&>(o), f.m, alpha);
+    case Kind::Text: {
+      const auto& txt = static_cast<const Text&>(o);
+      if (txt.text().empty()) return;
+      Item& it = nextItem(o, Part::Text, m, alpha, clip);
+      it.text = txt.text();
+      it.font = txt.font();
+      it.size = txt.size();
+      it.outline = txt.outline;
+      // The letters' texture may reach past the measured box by its dark edge and a pixel or two.
+      const int edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
+      const float g = static_cast<float>(edge + 2) / std::min(sx_, sy_);
+      keep(it, extent(m, -g, -g, it.w + g, it.h + g, 2));
       break;
+    }
     case Kind::Rect: {
       const auto& r = static_cast<const Rect&>(o);
-      if (!r.fillsMargins || !drawRectIntoMargins(r, f.m, alpha)) drawRect(r, f.m, alpha);
+      const float fillA = static_cast<float>(r.fillAlpha) / 255.0f;
+      const bool stroked = r.strokeWidth > 0 && r.strokeAlpha > 0;
+      if (r.width() <= 0 || r.height() <= 0 || (fillA <= 0 && !stroked)) return;
+      // A plain fill on the content's edge reaches on into the margins.
+      const bool stretched =
+          r.fillsMargins && r.cornerRadius() <= 0 && r.strokeWidth <= 0 && axisAligned(m) &&
+          (viewport_.w < static_cast<float>(outW_) || viewport_.h < static_cast<float>(outH_));
+      Item& it =
+          nextItem(o, stretched ? Part::StretchedRect : Part::Rect, m, alpha, stretched ? output : clip);
+      it.radius = r.cornerRadius();
+      it.strokeWidth = r.strokeWidth;
+      it.fillAlpha = r.fillAlpha;
+      it.strokeAlpha = r.strokeAlpha;
+      it.stroke = r.strokeColor;
+      if (stretched) {
+        const SDL_FRect rc = stretchedRect(it);
+        keep(it, extent(Affine{}, rc.x, rc.y, rc.x + rc.w, rc.y + rc.h, 1));
+      } else {
+        // Rounded or stroked ones are pictures a little larger than the box.
+        const float kx = std::hypot(m.a, m.b), ky = std::hypot(m.c, m.d);
+        const float grow = it.radius > 0 || it.strokeWidth > 0
+                               ? it.strokeWidth / 2 + 2.0f / std::max(std::min(kx, ky), 1e-3f)
+                               : 0;
+        keep(it, extent(m, -grow, -grow, it.w + grow, it.h + grow, 2));
+      }
       break;
     }
   }
 }
 
-namespace {
-// The integer pixel rectangle of an axis-aligned, unflipped box; false when flipped.
-bool pixelRect(const Affine& m, float x0, float y0, float x1, float y1, SDL_Rect& out) {
-  float ax, ay, bx, by;
-  m.apply(x0, y0, ax, ay);
-  m.apply(x1, y1, bx, by);
-  if (bx < ax || by < ay) return false;
-  const int ix = static_cast<int>(std::lround(ax)), iy = static_cast<int>(std::lround(ay));
-  out = SDL_Rect{ix, iy, static_cast<int>(std::lround(bx)) - ix, static_cast<int>(std::lround(by)) - iy};
-  return true;
-}
-
-void copyAt(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& dst, SDL_Color c) {
-  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t, c.a);
-  SDL_RenderCopy(r, t, nullptr, &dst);
-}
-
-std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
-  std::string k;
-  for (long p : parts) {
-    k += std::to_string(p);
-    k += '|';
+std::vector<PixelRect> SdlRenderer::changedAreas() const {
+  std::vector<PixelRect> areas;
+  const auto changed = [&](const Item& was, const Item& now) {
+    // A new image of a picture held may show a file written again under the same name.
+    if (now.looksLike(was) && (now.path.empty() || opened_.count(now.path) == 0)) return;
+    areas.push_back(was.shown);
+    areas.push_back(now.shown);
+  };
+  // Most frames draw the same objects in the same order: compare them pairwise.
+  bool sameObjects = items_.size() == lastItems_.size();
+  for (size_t i = 0; sameObjects && i < items_.size(); ++i)
+    sameObjects = items_[i].obj == lastItems_[i].obj && items_[i].part == lastItems_[i].part &&
+                  items_[i].tile == lastItems_[i].tile;
+  if (sameObjects) {
+    for (size_t i = 0; i < items_.size(); ++i) changed(lastItems_[i], items_[i]);
+    return areas;
   }
-  return k + tail;
+  // Otherwise find each object's last appearance. One that came, went, or changed its place in
+  // the drawing order changes where it is and where it was.
+  struct Key {
+    const DisplayObject* obj;
+    int part;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.obj) ^ (static_cast<size_t>(k.part) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  std::unordered_map<Key, size_t, KeyHash> before;
+  before.reserve(lastItems_.size());
+  for (size_t i = 0; i < lastItems_.size(); ++i)
+    before.emplace(Key{lastItems_[i].obj, static_cast<int>(lastItems_[i].part) * 4096 + lastItems_[i].tile},
+                   i);
+  std::vector<bool> matched(lastItems_.size(), false);
+  size_t latest = 0;  // the highest earlier position met so far
+  bool any = false;
+  for (const Item& now : items_) {
+    auto it = before.find(Key{now.obj, static_cast<int>(now.part) * 4096 + now.tile});
+    if (it == before.end()) {
+      areas.push_back(now.shown);
+      continue;
+    }
+    const Item& was = lastItems_[it->second];
+    matched[it->second] = true;
+    if (any && it->second < latest) {
+      // Now above something it was below: wherever they overlap changes.
+      areas.push_back(was.shown);
+      areas.push_back(now.shown);
+    } else {
+      changed(was, now);
+    }
+    latest = std::max(latest, it->second);
+    any = true;
+  }
+  for (size_t i = 0; i < lastItems_.size(); ++i)
+    if (!matched[i]) areas.push_back(lastItems_[i].shown);
+  return areas;
 }
-}  // namespace
+
+bool SdlRenderer::drawsAlikeWhenCut(Item& it) {
+  // The software renderer's scaled and turned drawing samples the picture from where the clip
+  // begins, so a cut one would not match the same drawn whole. Whole-pixel copies and fills do.
+  if (it.cutSafe >= 0) return it.cutSafe == 1;
+  bool safe = false;
+  SDL_Rect box;
+  switch (it.part) {
+    case Part::Image:
+      safe = axisAligned(it.m) && pixelRect(it.m, 0, 0, it.w, it.h, box) && box.w > 0 && box.h > 0 &&
+             box.w <= 4096 && box.h <= 4096;
+      break;
+    case Part::Text: {
+      int tw = 0, th = 0, edge = 0;
+      safe = !textTexture(it, tw, th, edge) || textBox(it, tw, th, edge, box);
+      break;
+    }
+    case Part::Rect:
+      safe = axisAligned(it.m) && it.m.a > 0 && it.m.d > 0;
+      break;
+    case Part::StretchedRect:
+      safe = true;
+      break;
+    case Part::MarginTile:
+      safe = false;
+      break;
+  }
+  it.cutSafe = safe ? 1 : 0;
+  return safe;
+}
+
+void SdlRenderer::widenForScaledDrawing(std::vector<PixelRect>& areas) {
+  // An area that cuts through something drawn scaled or turned takes in all of it, and so on
+  // until nothing is cut.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (PixelRect& a : areas)
+      for (Item& it : items_)
+        if (overlaps(a, it.shown) && !holds(a, it.shown) && !drawsAlikeWhenCut(it)) {
+          a = unite(a, it.shown);
+          grew = true;
+        }
+    if (grew) mergeAreas(areas);
+  }
+}
+
+void SdlRenderer::setClip(const PixelRect& r) {
+  if (r == clip_) return;
+  const SDL_Rect c = sdlRect(r);
+  SDL_RenderSetClipRect(renderer_, &c);
+  clip_ = r;
+}
+
+void SdlRenderer::paint(const PixelRect& area) {
+  // Black where nothing is drawn, then everything that shows in the area, cut to it.
+  setClip(area);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  const SDL_Rect all = sdlRect(area);
+  SDL_RenderFillRect(renderer_, &all);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const Item& it : items_) {
+    if (!overlaps(it.shown, area)) continue;
+    setClip(intersect(it.clip, area));
+    drawItem(it);
+    ++objectsDrawn_;
+  }
+}
+
+void SdlRenderer::drawItem(const Item& it) {
+  switch (it.part) {
+    case Part::Image:
+      drawImage(it);
+      break;
+    case Part::MarginTile:
+      drawMarginTile(it);
+      break;
+    case Part::Text:
+      drawText(it);
+      break;
+    case Part::Rect:
+      drawRect(it);
+      break;
+    case Part::StretchedRect:
+      drawStretchedRect(it);
+      break;
+  }
+}
 
 std::vector<uint32_t> detail::grainTile(int side, uint32_t seed) {
   const auto n = static_cast<size_t>(std::max(side, 0));
@@ -461,33 +905,35 @@ void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
   }
 }
 
-void SdlRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
-  // A file still on its way is left out until it arrives (and not remembered as a failure).
-  if (auto* fetcher = resourceFetcher(); fetcher && fetcher->pending(img.path())) return;
-  const Picture& pic = picture(img.resolvedPath());
+void SdlRenderer::drawImage(const Item& img) {
+  if (img.pending) return;
+  const Picture& pic = picture(img.path);
   if (!pic.tex) return;
-  drawPicture(img, pic, m, alpha);
-  if (img.grain) drawGrain(m, img.width(), img.height(), colorOf(img.fillColor(), alpha).a);
+  drawPicture(img, pic);
+  if (img.grain) drawGrain(img.m, img.w, img.h, colorOf(img.tint, img.alpha).a);
 }
 
-void SdlRenderer::drawPicture(const Image& img, const Picture& pic, const Affine& m, float alpha) {
-  const SDL_Color c = colorOf(img.fillColor(), alpha);
+void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
+  const SDL_Color c = colorOf(img.tint, img.alpha);
   // A photo at full opacity is a plain copy; blending it would only cost time.
   const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   SDL_Rect dst;
   // The software renderer scales slowly on every frame: scale once per size on screen instead.
-  if (software_ && pic.surface && axisAligned(m) && pixelRect(m, 0, 0, img.width(), img.height(), dst) &&
-      dst.w > 0 && dst.h > 0 && (dst.w != pic.surface->w || dst.h != pic.surface->h) && dst.w <= 4096 &&
-      dst.h <= 4096) {
-    const std::string key = keyOf({dst.w, dst.h}, "i|" + img.resolvedPath());
-    int w, h;
-    SDL_Texture* t = cached(key, w, h);
-    if (!t) {
-      SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, pic.surface->format->format);
-      if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0)
-        t = remember(key, scaled);
-      else if (scaled)
-        SDL_FreeSurface(scaled);
+  if (software_ && pic.surface && axisAligned(img.m) && pixelRect(img.m, 0, 0, img.w, img.h, dst) &&
+      dst.w > 0 && dst.h > 0 && dst.w <= 4096 && dst.h <= 4096) {
+    SDL_Texture* t = pic.tex;
+    if (dst.w != pic.surface->w || dst.h != pic.surface->h) {
+      const std::string key = keyOf({dst.w, dst.h}, "i|" + img.path);
+      int w, h;
+      t = cached(key, w, h);
+      if (!t) {
+        SDL_Surface* scaled =
+            SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, pic.surface->format->format);
+        if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0)
+          t = remember(key, scaled);
+        else if (scaled)
+          SDL_FreeSurface(scaled);
+      }
     }
     if (t) {
       SDL_SetTextureBlendMode(t, blend);
@@ -496,69 +942,41 @@ void SdlRenderer::drawPicture(const Image& img, const Picture& pic, const Affine
     }
   }
   SDL_SetTextureBlendMode(pic.tex, blend);
-  drawTexture(renderer_, pic.tex, m, img.width(), img.height(), c);
+  drawTexture(renderer_, pic.tex, img.m, img.w, img.h, c);
 }
 
-namespace {
-
-// Lifts the renderer's clip for the life of the object (the margins lie outside the content's
-// clip) and puts it back afterwards.
-class ClipLifted {
- public:
-  explicit ClipLifted(SDL_Renderer* r) : renderer_(r), had_(SDL_RenderIsClipEnabled(r) == SDL_TRUE) {
-    if (had_) SDL_RenderGetClipRect(renderer_, &clip_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-  }
-  ~ClipLifted() { SDL_RenderSetClipRect(renderer_, had_ ? &clip_ : nullptr); }
-  ClipLifted(const ClipLifted&) = delete;
-  ClipLifted& operator=(const ClipLifted&) = delete;
-
- private:
-  SDL_Renderer* renderer_;
-  bool had_;
-  SDL_Rect clip_{};
-};
-
-}  // namespace
-
-void SdlRenderer::drawMargins(const Image& img, const Affine& m, float alpha) {
-  const auto tiles = marginTiles(viewport_, outW_, outH_);
-  if (tiles.empty()) return;
-  const Picture& pic = picture(img.resolvedPath());
+void SdlRenderer::drawMarginTile(const Item& img) {
+  if (img.pending || img.tile < 0 || static_cast<size_t>(img.tile) >= tiles_.size()) return;
+  const Picture& pic = picture(img.path);
   if (!pic.tex) return;
+  const MarginTile& t = tiles_[static_cast<size_t>(img.tile)];
   float x0, y0, x1, y1;
-  m.apply(0, 0, x0, y0);
-  m.apply(img.width(), img.height(), x1, y1);
-  const ClipLifted lifted(renderer_);
+  img.m.apply(0, 0, x0, y0);
+  img.m.apply(img.w, img.h, x1, y1);
   SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
-  const SDL_Color c = colorOf(img.fillColor(), alpha);
+  const SDL_Color c = colorOf(img.tint, img.alpha);
   SDL_SetTextureColorMod(pic.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(pic.tex, c.a);
-  for (const MarginTile& t : tiles) {
-    // The picture's place in the content, moved to the copy and mirrored with it.
-    const float dx = t.x - viewport_.x, dy = t.y - viewport_.y;
-    float ax = x0 + dx, bx = x1 + dx, ay = y0 + dy, by = y1 + dy;
-    if (t.flipX) {
-      ax = t.x + t.w - (x1 - viewport_.x);
-      bx = t.x + t.w - (x0 - viewport_.x);
-    }
-    if (t.flipY) {
-      ay = t.y + t.h - (y1 - viewport_.y);
-      by = t.y + t.h - (y0 - viewport_.y);
-    }
-    const SDL_FRect dst{ax, ay, bx - ax, by - ay};
-    const int flip = (t.flipX ? SDL_FLIP_HORIZONTAL : 0) | (t.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  // The picture's place in the content, moved to the copy and mirrored with it.
+  const float dx = t.x - viewport_.x, dy = t.y - viewport_.y;
+  float ax = x0 + dx, bx = x1 + dx, ay = y0 + dy, by = y1 + dy;
+  if (t.flipX) {
+    ax = t.x + t.w - (x1 - viewport_.x);
+    bx = t.x + t.w - (x0 - viewport_.x);
   }
+  if (t.flipY) {
+    ay = t.y + t.h - (y1 - viewport_.y);
+    by = t.y + t.h - (y0 - viewport_.y);
+  }
+  const SDL_FRect dst{ax, ay, bx - ax, by - ay};
+  const int flip = (t.flipX ? SDL_FLIP_HORIZONTAL : 0) | (t.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, pic.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alpha) {
-  // Plain fills only, and only where there are margins.
-  if (r.cornerRadius() > 0 || r.strokeWidth > 0 || !axisAligned(m)) return false;
-  if (viewport_.w >= static_cast<float>(outW_) && viewport_.h >= static_cast<float>(outH_)) return false;
+SDL_FRect SdlRenderer::stretchedRect(const Item& r) const {
   float x0, y0, x1, y1;
-  m.apply(0, 0, x0, y0);
-  m.apply(r.width(), r.height(), x1, y1);
+  r.m.apply(0, 0, x0, y0);
+  r.m.apply(r.w, r.h, x1, y1);
   if (x1 < x0) std::swap(x0, x1);
   if (y1 < y0) std::swap(y0, y1);
   // Each side that lies on the content's edge goes on to the window's edge.
@@ -567,72 +985,85 @@ bool SdlRenderer::drawRectIntoMargins(const Rect& r, const Affine& m, float alph
   if (y0 <= viewport_.y + kNear) y0 = 0;
   if (x1 >= viewport_.x + viewport_.w - kNear) x1 = static_cast<float>(outW_);
   if (y1 >= viewport_.y + viewport_.h - kNear) y1 = static_cast<float>(outH_);
-  const SDL_Color fill = colorOf(r.fillColor(), alpha * static_cast<float>(r.fillAlpha) / 255.0f);
-  if (fill.a == 0) return true;
-  const ClipLifted lifted(renderer_);
-  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
-  const SDL_FRect rc{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderFillRectF(renderer_, &rc);
-  return true;
+  return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void SdlRenderer::drawText(const Text& txt, const Affine& m, float alpha) {
-  if (txt.text().empty()) return;
+void SdlRenderer::drawStretchedRect(const Item& r) {
+  const SDL_Color fill = colorOf(r.tint, r.alpha * static_cast<float>(r.fillAlpha) / 255.0f);
+  if (fill.a == 0) return;
+  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+  const SDL_FRect rc = stretchedRect(r);
+  SDL_RenderFillRectF(renderer_, &rc);
+}
+
+SDL_Texture* SdlRenderer::textTexture(const Item& txt, int& tw, int& th, int& edge) {
   // Glyphs at the output's pixel scale, so they stay sharp however the window is stretched.
-  const int px = std::max(1, static_cast<int>(std::lround(txt.size() * sy_)));
-  const int edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
-  const std::string file = fonts::fileFor(txt.font());
-  const std::string key = keyOf({px, edge}, "t|" + file + '\x1f' + txt.text());
-  int tw = 0, th = 0;
+  const int px = std::max(1, static_cast<int>(std::lround(txt.size * sy_)));
+  edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
+  const std::string file = fonts::fileFor(txt.font);
+  const std::string key = keyOf({px, edge}, "t|" + file + '\x1f' + txt.text);
   SDL_Texture* t = cached(key, tw, th);
-  if (!t) {
-    TTF_Font* font = fonts::open(file, px);
-    if (!font) return;
-    // Rendered white; the tint comes from the texture's colour mod.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return;
-    if (edge > 0) {
-      // The letters grown by the edge, in black (which no tint changes), with the white letters
-      // laid over them.
-      TTF_SetFontOutline(font, edge);
-      SDL_Surface* dark = TTF_RenderUTF8_Blended(font, txt.text().c_str(), SDL_Color{0, 0, 0, 255});
-      TTF_SetFontOutline(font, 0);
-      if (dark) {
-        SDL_Rect at{edge, edge, s->w, s->h};
-        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-        SDL_BlitSurface(s, nullptr, dark, &at);
-        SDL_FreeSurface(s);
-        s = dark;
-      }
+  if (t) return t;
+  TTF_Font* font = fonts::open(file, px);
+  if (!font) return nullptr;
+  // Rendered white; the tint comes from the texture's colour mod.
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, txt.text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  if (edge > 0) {
+    // The letters grown by the edge, in black (which no tint changes), with the white letters
+    // laid over them.
+    TTF_SetFontOutline(font, edge);
+    SDL_Surface* dark = TTF_RenderUTF8_Blended(font, txt.text.c_str(), SDL_Color{0, 0, 0, 255});
+    TTF_SetFontOutline(font, 0);
+    if (dark) {
+      SDL_Rect at{edge, edge, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(s, nullptr, dark, &at);
+      SDL_FreeSurface(s);
+      s = dark;
     }
-    tw = s->w;
-    th = s->h;
-    t = remember(key, s);
-    if (!t) return;
   }
-  const SDL_Color c = colorOf(txt.fillColor(), alpha);
+  tw = s->w;
+  th = s->h;
+  return remember(key, s);
+}
+
+bool SdlRenderer::textBox(const Item& txt, int tw, int th, int edge, SDL_Rect& at) const {
   // The letters' own size, without the edge (when the edge could be drawn).
   const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
   const int lw = tw - 2 * grow, lh = th - 2 * grow;
   SDL_Rect box;
-  if (axisAligned(m) && pixelRect(m, 0, 0, txt.width(), txt.height(), box) && std::abs(box.w - lw) <= 2 &&
-      std::abs(box.h - lh) <= 2) {
-    // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
-    copyAt(renderer_, t, SDL_Rect{box.x + (box.w - lw) / 2 - grow, box.y + (box.h - lh) / 2 - grow, tw, th},
-           c);
-    return;
-  }
-  const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
-  drawTexture(renderer_, t, m * Affine{1, 0, 0, 1, -g, -g}, txt.width() + 2 * g, txt.height() + 2 * g, c);
+  if (!axisAligned(txt.m) || !pixelRect(txt.m, 0, 0, txt.w, txt.h, box) || std::abs(box.w - lw) > 2 ||
+      std::abs(box.h - lh) > 2)
+    return false;
+  // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
+  at = SDL_Rect{box.x + (box.w - lw) / 2 - grow, box.y + (box.h - lh) / 2 - grow, tw, th};
+  return true;
 }
 
-void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
-  const float w = r.width(), h = r.height();
+void SdlRenderer::drawText(const Item& txt) {
+  int tw = 0, th = 0, edge = 0;
+  SDL_Texture* t = textTexture(txt, tw, th, edge);
+  if (!t) return;
+  const SDL_Color c = colorOf(txt.tint, txt.alpha);
+  SDL_Rect at;
+  if (textBox(txt, tw, th, edge, at)) {
+    copyAt(renderer_, t, at, c);
+    return;
+  }
+  const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
+  const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
+  drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c);
+}
+
+void SdlRenderer::drawRect(const Item& r) {
+  const Affine& m = r.m;
+  const float w = r.w, h = r.h, alpha = r.alpha;
   const float fillA = static_cast<float>(r.fillAlpha) / 255.0f;
   const float strokeA = r.strokeWidth > 0 ? static_cast<float>(r.strokeAlpha) / 255.0f : 0.0f;
   if (w <= 0 || h <= 0 || (fillA <= 0 && strokeA <= 0)) return;
-  if (r.cornerRadius() <= 0 && strokeA <= 0) {
-    const SDL_Color fill = colorOf(r.fillColor(), alpha * fillA);
+  if (r.radius <= 0 && strokeA <= 0) {
+    const SDL_Color fill = colorOf(r.tint, alpha * fillA);
     if (axisAligned(m)) {
       float x0, y0, x1, y1;
       m.apply(0, 0, x0, y0);
@@ -656,16 +1087,16 @@ void SdlRenderer::drawRect(const Rect& r, const Affine& m, float alpha) {
   const int pw = static_cast<int>(std::ceil((w + 2 * grow) * kx)),
             ph = static_cast<int>(std::ceil((h + 2 * grow) * ky));
   if (pw > 4096 || ph > 4096) return;
-  const Color fc = r.fillColor(), sc = r.strokeColor;
+  const Color fc = r.tint, sc = r.stroke;
   const std::string key = keyOf(
       {pw, ph, std::lround(kx * 1000), std::lround(ky * 1000), std::lround(w * 100), std::lround(h * 100),
-       std::lround(r.cornerRadius() * 100), std::lround(sw * 100), (fc.r << 16) | (fc.g << 8) | fc.b,
-       r.fillAlpha, (sc.r << 16) | (sc.g << 8) | sc.b, std::lround(strokeA * 255)},
+       std::lround(r.radius * 100), std::lround(sw * 100), (fc.r << 16) | (fc.g << 8) | fc.b, r.fillAlpha,
+       (sc.r << 16) | (sc.g << 8) | sc.b, std::lround(strokeA * 255)},
       "r");
   int tw, th;
   SDL_Texture* t = cached(key, tw, th);
   if (!t) {
-    SDL_Surface* s = shapeSurface(pw, ph, kx, ky, grow, w, h, r.cornerRadius(), sw, fc, fillA, sc, strokeA);
+    SDL_Surface* s = shapeSurface(pw, ph, kx, ky, grow, w, h, r.radius, sw, fc, fillA, sc, strokeA);
     if (!s) return;
     t = remember(key, s);
     if (!t) return;

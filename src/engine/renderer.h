@@ -1,5 +1,5 @@
-// Drawing the stage. The frame loop calls Renderer::draw when something changed; tests may plug
-// in their own Renderer to watch frames, or none at all.
+// Drawing the stage. The frame loop calls Renderer::draw when something may have changed; tests
+// may plug in their own Renderer to watch frames, or none at all.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/internal.h"
@@ -18,20 +19,36 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
+struct SDL_Rect;
 
 namespace engine {
 
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  // Draws the whole stage and shows it.
+  // Brings the shown picture up to date with the stage.
   virtual void draw(const Group& stage) = 0;
+};
+
+// A rectangle of output pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 // The SDL_Renderer-based renderer: the content area (320 x 568) is stretched to the output,
 // each axis by its own factor ("zoomStretch"), or letterboxed at the device's shape (see
 // viewport.h). Texts are rasterised at the output's pixel scale so they stay sharp; textures
 // are cached by image path.
+//
+// Frames are painted where they changed: the renderer keeps what it painted last (a canvas
+// texture for a window, whose own buffers do not survive being shown), compares the objects it
+// is about to draw with those of the last frame (where, how big, how opaque, which picture, text
+// or colour) and repaints only the rectangles around what differs, over the rest kept from
+// before. A frame where nothing differs paints nothing and shows nothing new. What a frame paints
+// is the same, pixel for pixel, as painting the whole stage afresh.
 //
 // Decoded pictures are kept within a byte budget: once the pictures held exceed it, the ones
 // drawn longest ago go first (never one the current frame drew). A picture whose image left the
@@ -47,9 +64,16 @@ class SdlRenderer : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  void draw(const Group& stage) override;  // drawStage + present
-  void drawStage(const Group& stage);      // clears and draws, does not present
+  void draw(const Group& stage) override;  // drawStage, and present when it painted anything
+  void drawStage(const Group& stage);      // paints what changed since the last frame, does not present
   void present();
+  // The next frame paints the whole output afresh (the window's picture was lost or damaged).
+  void redrawAll() { wholeFrame_ = true; }
+  // The rectangles the last drawStage painted (none when nothing had changed).
+  const std::vector<PixelRect>& lastRepaint() const { return repainted_; }
+  // How many objects the last drawStage drew, and how many frames were shown so far.
+  size_t lastObjectsDrawn() const { return objectsDrawn_; }
+  size_t framesPresented() const { return presented_; }
   // Saves what was drawn last (before present for a window) as PNG or JPEG; false on failure.
   bool savePng(const std::string& file);
   bool saveJpeg(const std::string& file, int quality = 90);
@@ -85,8 +109,19 @@ class SdlRenderer : public Renderer {
 
  private:
   SdlRenderer();
-  struct Frame;
-  void drawObject(const DisplayObject& o, const Frame& f);
+  enum class Part : uint8_t;
+  struct Item;
+  void collect(const DisplayObject& o, const detail::Affine& parentM, float parentAlpha,
+               const PixelRect& clip);
+  Item& nextItem(const DisplayObject& o, Part part, const detail::Affine& m, float alpha,
+                 const PixelRect& clip);
+  std::vector<PixelRect> changedAreas() const;
+  void widenForScaledDrawing(std::vector<PixelRect>& areas);
+  bool drawsAlikeWhenCut(Item& it);
+  void paint(const PixelRect& area);
+  void drawItem(const Item& it);
+  void setClip(const PixelRect& r);
+  bool realOutputSize(int& w, int& h) const;
   struct Picture {
     SDL_Surface* surface = nullptr;  // kept by the software renderer, to pre-scale from
     SDL_Texture* tex = nullptr;
@@ -103,14 +138,17 @@ class SdlRenderer : public Renderer {
     size_t bytes = 0;
   };
   const Picture& picture(const std::string& path);
-  void drawImage(const Image& img, const detail::Affine& m, float alpha);
-  void drawPicture(const Image& img, const Picture& pic, const detail::Affine& m, float alpha);
+  void drawImage(const Item& img);
+  void drawPicture(const Item& img, const Picture& pic);
   void drawGrain(const detail::Affine& m, float w, float h, uint8_t alpha);
-  void drawMargins(const Image& img, const detail::Affine& m, float alpha);
-  // Draws a plain rectangle stretched into the margins; false when it is not one to stretch.
-  bool drawRectIntoMargins(const Rect& r, const detail::Affine& m, float alpha);
-  void drawText(const Text& txt, const detail::Affine& m, float alpha);
-  void drawRect(const Rect& r, const detail::Affine& m, float alpha);
+  void drawMarginTile(const Item& img);
+  SDL_FRect stretchedRect(const Item& r) const;  // a plain fill reaching on into the margins
+  void drawStretchedRect(const Item& r);
+  SDL_Texture* textTexture(const Item& txt, int& w, int& h, int& edge);
+  // Where an unscaled text texture of tw x th goes (false when the text is drawn scaled).
+  bool textBox(const Item& txt, int tw, int th, int edge, SDL_Rect& at) const;
+  void drawText(const Item& txt);
+  void drawRect(const Item& r);
   SDL_Texture* cached(const std::string& key, int& w, int& h);
   SDL_Texture* remember(const std::string& key, SDL_Surface* s);  // takes the surface
   void trimCache();
@@ -123,6 +161,17 @@ class SdlRenderer : public Renderer {
   SDL_Texture* grain_ = nullptr;    // the shared film grain tile, made on first use
   bool grainFailed_ = false;
   bool software_ = false;
+  bool forWindow_ = false;
+  SDL_Texture* canvas_ = nullptr;  // a window's kept picture, drawn into and copied out to show
+  int canvasW_ = 0, canvasH_ = 0;
+  bool retained_ = true;  // false when a window could not get its canvas: every change paints all
+  bool wholeFrame_ = true;
+  bool unshown_ = false;                 // painted since the last present
+  std::vector<Item> items_, lastItems_;  // what this frame draws and what the last one drew
+  std::vector<MarginTile> tiles_;
+  std::vector<PixelRect> repainted_;
+  size_t objectsDrawn_ = 0, presented_ = 0;
+  PixelRect clip_{};  // the clip set now, in pixels
   std::map<std::string, Picture> images_;
   size_t imageBytes_ = 0;
   size_t pictureBudget_ = kDefaultPictureBudget;
