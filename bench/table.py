@@ -10,7 +10,7 @@ display (bench/run.sh starts Xvfb when there is none) and xdotool for the idle q
     and for a bare SDL program that opens a window of the same size and presents one frame
     (medians of RUNS runs, default 10, taken in turns);
   - memory (resident set) in a window at the main menu and after levels 1, 10, 50 and 299
-    (LEVELS="1 10 50 299" to choose others);
+    (LEVELS="1 10 50 299" to choose others), typing each word (bench/memory_levels.py);
   - processor time of the idle main menu and of the idle question screen over IDLE_SECONDS
     (default 20), from the kernel's nanosecond counts of every thread of the process;
   - the software renderer's frame of the win overlay (frame_bench, median of its repetitions);
@@ -33,6 +33,9 @@ import memory_levels  # noqa: E402
 RUNS = int(os.environ.get("RUNS", "10"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "20"))
 LEVELS = [int(x) for x in os.environ.get("LEVELS", "1 10 50 299").split()]
+# The levels are played with a frame every FRAME_MS of the game's clock while it waits (the same
+# game, six times fewer frames to draw: 299 levels in a few minutes instead of twenty).
+FRAME_MS = float(os.environ.get("FRAME_MS", "100"))
 WINDOW = (480, 852)  # the bare program's window
 ENV = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
 
@@ -165,7 +168,7 @@ def main():
                      f"{first / bare_first:.2f} x", "< 1.3 x"))
         rows.append(("start to exit", f"{end:.0f} ms", f"bare SDL {bare_end:.0f} ms",
                      f"{end / bare_end:.2f} x", "< 1.5 x"))
-        memory = memory_levels.play_levels(str(build / "glimora"), LEVELS)
+        memory = memory_levels.play_levels(str(build / "glimora"), LEVELS, frame_ms=FRAME_MS)
         level1 = dict(memory).get("after level 1")
         for name, mb in memory:
             if name == "main menu":
