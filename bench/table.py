@@ -175,7 +175,7 @@ def main():
             if name == "main menu":
                 rows.append(("memory: main menu", f"{mb:.1f} MB", "", "", "< 100 MB"))
             else:
-                above = f"+{mb - level1:.1f} MB on level 1" if level1 and name != "after level 1" else ""
+                above = f"{mb - level1:+.1f} MB on level 1" if level1 and name != "after level 1" else ""
                 goal = "<= level 1 + 10 MB" if name == f"after level {max(LEVELS)}" else ""
                 rows.append((f"memory: {name}", f"{mb:.1f} MB", "", above, goal))
         menu = idle_cpu(build, f"{work}/menu", [], shots and f"{shots}/idle_menu.png")
