@@ -63,8 +63,11 @@ struct SdlRenderer::Item {
 
 namespace {
 
-constexpr size_t kCacheSoftLimit = 512;
-constexpr size_t kCacheSoftBytes = size_t{64} << 20;
+// Past these, what has not been drawn for kCacheKeepFrames goes. They hold about one screen's
+// texts and shapes: what a screen that is gone left behind is let go soon, so a long game stays
+// flat (each level brings texts of its own).
+constexpr size_t kCacheSoftLimit = 128;
+constexpr size_t kCacheSoftBytes = size_t{4} << 20;
 constexpr uint64_t kCacheKeepFrames = 120;
 
 bool axisAligned(const Affine& m) {

@@ -4,12 +4,42 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/messages.h"
 
 namespace glimora::promo {
+
+namespace {
+
+// A decimal number as text: an optional minus, digits with an optional point, an optional exponent.
+// No spaces, no plus, no hexadecimal. (The browser's C++ library cannot read a double with
+// std::from_chars, so the text is checked here and then read with strtod, which the game calls only
+// in the "C" number locale.)
+bool isDecimalText(const std::string& s) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i - from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  std::size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
 
 std::optional<std::string> textAt(const nlohmann::json& obj, std::string_view key) {
   if (!obj.is_object()) return std::nullopt;
@@ -40,8 +70,8 @@ std::optional<double> numberAt(const nlohmann::json& obj, std::string_view key) 
     value = it->get<double>();
   } else if (it->is_string()) {
     const std::string& s = it->get_ref<const std::string&>();
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    if (!isDecimalText(s)) return std::nullopt;
+    value = std::strtod(s.c_str(), nullptr);
   } else {
     return std::nullopt;
   }

@@ -534,5 +534,28 @@ TEST(FeedValues, FileNamesAndLinks) {
     EXPECT_FALSE(promo::isOpenableLink(bad)) << bad;
 }
 
+// Numbers in feeds come as JSON numbers or as text; text must be a plain decimal number.
+TEST(FeedValues, NumbersAsNumbersOrDecimalText) {
+  const struct {
+    nlohmann::json value;
+    std::optional<double> read;
+  } cases[] = {
+      {3, 3.0},      {-2.5, -2.5}, {"3", 3.0},      {"-3", -3.0},   {"2.5", 2.5},
+      {".5", 0.5},   {"2.", 2.0},  {"1e3", 1000.0}, {"1E-2", 0.01}, {"1e300", 1e300},
+      {"", {}},      {"abc", {}},  {" 3", {}},      {"3 ", {}},     {"+3", {}},
+      {"0x10", {}},  {"1e", {}},   {"-", {}},       {".", {}},      {"3abc", {}},
+      {"inf", {}},   {"nan", {}},  {"1e999", {}},   {true, {}},     {nlohmann::json::array(), {}},
+      {nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    const auto read = promo::numberAt(nlohmann::json{{"n", c.value}}, "n");
+    EXPECT_EQ(read, c.read) << c.value.dump();
+  }
+  EXPECT_EQ(promo::numberAt(nlohmann::json{{"m", 1}}, "n"), std::nullopt);
+  EXPECT_EQ(promo::wholeNumberAt(nlohmann::json{{"n", "7"}}, "n", 1, 10), 7);
+  EXPECT_EQ(promo::wholeNumberAt(nlohmann::json{{"n", "7.5"}}, "n", 1, 10), std::nullopt);
+  EXPECT_EQ(promo::wholeNumberAt(nlohmann::json{{"n", 11}}, "n", 1, 10), std::nullopt);
+}
+
 }  // namespace
 }  // namespace glimora::testing

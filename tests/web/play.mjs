@@ -118,7 +118,14 @@ async function main() {
     await page.waitForTimeout(1200);  // the menu's entrance settles
     await shot(1, 'menu');
 
-    // An idle menu asks for no frames, and the page's main thread rests.
+    // An idle menu asks for no frames, and the page's main thread rests. A sound that ends (the
+    // menu's start sound) wakes the loop once to hold the mixing still, so the count starts after a
+    // second without frames (at most 10 s on).
+    for (let i = 0; i < 10; ++i) {
+      const before = await page.evaluate(() => Module._glimora_frames());
+      await page.waitForTimeout(1000);
+      if ((await page.evaluate(() => Module._glimora_frames())) === before) break;
+    }
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
     const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
