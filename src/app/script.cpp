@@ -135,7 +135,21 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
     if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
       return error("wait needs a number of milliseconds from 0 to 86400000");
-    rt.advance(ms);
+    if (waitFrameMs_ <= kFrameMs) {
+      rt.advance(ms);
+    } else {
+      // Fewer, longer frames: the game's clock ends up in the same place, fewer frames are drawn.
+      const double target = rt.now() + ms;
+      for (double t = rt.now() + waitFrameMs_; t < target - 1e-9; t += waitFrameMs_) rt.frame(t);
+      rt.frame(target);
+    }
+    return ok();
+  }
+  if (cmd == "frames") {
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < kFrameMs - 1e-9 || ms > 1000)
+      return error("frames needs the milliseconds between the frames of a wait, from 16.7 to 1000");
+    waitFrameMs_ = ms;
     return ok();
   }
   if (cmd == "pause") {

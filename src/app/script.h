@@ -60,6 +60,7 @@ class ScriptRunner {
 
  private:
   float lastX_ = 0, lastY_ = 0;
+  double waitFrameMs_ = 1000.0 / 60.0;  // how far apart the frames of a `wait` are (`frames MS`)
 };
 
 }  // namespace app

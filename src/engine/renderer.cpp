@@ -63,8 +63,11 @@ struct SdlRenderer::Item {
 
 namespace {
 
-constexpr size_t kCacheSoftLimit = 512;
-constexpr size_t kCacheSoftBytes = size_t{64} << 20;
+// Past these, what has not been drawn for kCacheKeepFrames goes. They hold about one screen's
+// texts and shapes: what a screen that is gone left behind is let go soon, so a long game stays
+// flat (each level brings texts of its own).
+constexpr size_t kCacheSoftLimit = 128;
+constexpr size_t kCacheSoftBytes = size_t{4} << 20;
 constexpr uint64_t kCacheKeepFrames = 120;
 
 bool axisAligned(const Affine& m) {
@@ -370,6 +373,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (base_) SDL_DestroyTexture(base_);
   if (grain_) SDL_DestroyTexture(grain_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -558,8 +562,9 @@ void SdlRenderer::drawStage(const Group& stage) {
   items_.clear();
   collect(stage, Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y}, 1, letterboxed ? content : output);
 
+  const bool whole = wholeFrame_ || repaintAll_;
   std::vector<PixelRect> areas;
-  if (wholeFrame_ || repaintAll_) {
+  if (whole) {
     areas.push_back(output);
   } else {
     areas = changedAreas();
@@ -569,9 +574,10 @@ void SdlRenderer::drawStage(const Group& stage) {
   std::erase_if(areas, [](const PixelRect& r) { return r.empty(); });
   mergeAreas(areas);
   if (software_) widenForScaledDrawing(areas);
+  objectsDrawn_ = 0;
+  if (!areas.empty()) keepBase(areas, whole ? 0 : unchangedLead());
   wholeFrame_ = false;
 
-  objectsDrawn_ = 0;
   for (const PixelRect& a : areas) paint(a);
   repainted_ = std::move(areas);
   if (!repainted_.empty()) unshown_ = true;
@@ -806,15 +812,91 @@ void SdlRenderer::setClip(const PixelRect& r) {
   clip_ = r;
 }
 
+void SdlRenderer::redrawAll() {
+  wholeFrame_ = true;
+  baseItems_.clear();
+}
+
+size_t SdlRenderer::unchangedLead() const {
+  size_t n = 0;
+  while (n < items_.size() && n < lastItems_.size() && items_[n].obj == lastItems_[n].obj &&
+         items_[n].looksLike(lastItems_[n]) && (items_[n].path.empty() || opened_.count(items_[n].path) == 0))
+    ++n;
+  return n;
+}
+
+void SdlRenderer::keepBase(const std::vector<PixelRect>& areas, size_t lead) {
+  // The base still shows the bottom of this frame: the same objects looking the same.
+  bool valid = base_ && baseItems_.size() <= items_.size() && baseH_ == outH_ && baseW_ == outW_;
+  for (size_t i = 0; valid && i < baseItems_.size(); ++i)
+    valid = items_[i].obj == baseItems_[i].obj && items_[i].looksLike(baseItems_[i]) &&
+            (items_[i].path.empty() || opened_.count(items_[i].path) == 0);
+  if (valid && !baseItems_.empty()) {
+    baseUsed_ = true;
+    return;
+  }
+  baseUsed_ = false;
+  baseItems_.clear();
+  // Worth making when much of the output is repainted over many objects that stay as they are
+  // (a dimming plate fading in over a still screen); otherwise let it go.
+  long painted = 0;
+  for (const PixelRect& a : areas) painted += area(a);
+  constexpr size_t kLeastObjects = 8;
+  if (lead < kLeastObjects || lead >= items_.size() || painted * 3 < static_cast<long>(outW_) * outH_) {
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    return;
+  }
+  if (base_ && (baseW_ != outW_ || baseH_ != outH_)) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+  }
+  if (!base_) {
+    base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!base_) return;
+    SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(base_, SDL_ScaleModeNearest);
+    baseW_ = outW_;
+    baseH_ = outH_;
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, base_) != 0) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    return;
+  }
+  clip_ = {};
+  paintItems(PixelRect{0, 0, outW_, outH_}, 0, lead);
+  SDL_SetRenderTarget(renderer_, target);
+  clip_ = {};
+  baseItems_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(lead));
+  baseUsed_ = true;
+}
+
 void SdlRenderer::paint(const PixelRect& area) {
+  if (baseUsed_) {
+    // The still bottom as the base holds it, then the rest.
+    setClip(area);
+    const SDL_Rect r = sdlRect(area);
+    SDL_RenderCopy(renderer_, base_, &r, &r);
+    paintItems(area, baseItems_.size(), items_.size(), false);
+    return;
+  }
+  paintItems(area, 0, items_.size());
+}
+
+void SdlRenderer::paintItems(const PixelRect& area, size_t from, size_t to, bool clear) {
   // Black where nothing is drawn, then everything that shows in the area, cut to it.
   setClip(area);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const SDL_Rect all = sdlRect(area);
-  SDL_RenderFillRect(renderer_, &all);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const Item& it : items_) {
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect all = sdlRect(area);
+    SDL_RenderFillRect(renderer_, &all);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  for (size_t i = from; i < to; ++i) {
+    const Item& it = items_[i];
     if (!overlaps(it.shown, area)) continue;
     setClip(intersect(it.clip, area));
     drawItem(it);

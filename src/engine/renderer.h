@@ -74,7 +74,7 @@ class SdlRenderer : public Renderer {
   void drawStage(const Group& stage);      // paints what changed since the last frame, does not present
   void present();
   // The next frame paints the whole output afresh (the window's picture was lost or damaged).
-  void redrawAll() { wholeFrame_ = true; }
+  void redrawAll();
   // Every frame paints the whole output (to check that painting only what changed looks the same).
   void setRepaintAll(bool all) { repaintAll_ = all; }
   // The rectangles the last drawStage painted (none when nothing had changed).
@@ -132,7 +132,10 @@ class SdlRenderer : public Renderer {
   std::vector<PixelRect> changedAreas() const;
   void widenForScaledDrawing(std::vector<PixelRect>& areas);
   bool drawsAlikeWhenCut(Item& it);
+  size_t unchangedLead() const;
+  void keepBase(const std::vector<PixelRect>& areas, size_t lead);
   void paint(const PixelRect& area);
+  void paintItems(const PixelRect& area, size_t from, size_t to, bool clear = true);
   void drawItem(const Item& it);
   void setClip(const PixelRect& r);
   bool realOutputSize(int& w, int& h) const;
@@ -183,6 +186,12 @@ class SdlRenderer : public Renderer {
   bool repaintAll_ = false;
   bool unshown_ = false;                 // painted since the last present
   std::vector<Item> items_, lastItems_;  // what this frame draws and what the last one drew
+  // The bottom of the stage that stays still while what lies over it changes much of the output,
+  // painted once: repaints start from it instead of drawing it all again.
+  SDL_Texture* base_ = nullptr;
+  int baseW_ = 0, baseH_ = 0;
+  std::vector<Item> baseItems_;  // what it shows
+  bool baseUsed_ = false;        // this frame repaints from it
   std::vector<MarginTile> tiles_;
   std::vector<PixelRect> repainted_;
   size_t objectsDrawn_ = 0, presented_ = 0;

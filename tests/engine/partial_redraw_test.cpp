@@ -371,6 +371,50 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
   }
 }
 
+TEST_F(PartialRedraw, APlateFadingInOverAStillScreenRepaintsFromTheKeptBottom) {
+  // Like the win overlay: a dimming plate over the whole screen fades in while a headline grows
+  // on it; halfway something under the plate changes too. Every frame equals the same stage
+  // painted afresh by a renderer of its own.
+  open({"offscreen", 640, 1136, false, false});
+  Scene s = build(false);
+  auto overlay = engine::Group::create();
+  stage()->insert(overlay);
+  auto plate = engine::Rect::create(320, 568);
+  plate->setReferencePoint(engine::RefPoint::TopLeft);
+  plate->setFillColor({0, 0, 0});
+  plate->alpha = 0.8f;
+  overlay->insert(plate);
+  auto headline = engine::Text::create("SUPERB!", "Helvetica", 60);
+  headline->outline = 2;
+  headline->x = 160;
+  headline->y = 120;
+  overlay->insert(headline);
+  overlay->alpha = 0;
+  renderer->drawStage(*stage());
+  const size_t everything = renderer->lastObjectsDrawn();
+
+  for (int frame = 1; frame <= 8; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    overlay->alpha = static_cast<float>(frame) / 8;
+    headline->xScale = headline->yScale = 0.3f + 0.1f * static_cast<float>(frame);
+    if (frame == 5) s.cover->x += 20;  // under the plate: the kept bottom no longer holds
+    renderer->drawStage(*stage());
+    // The first frame keeps the bottom; the change paints it all, and the next keeps it again.
+    if (frame != 1 && frame != 5 && frame != 6) {
+      EXPECT_LT(renderer->lastObjectsDrawn(), everything / 2);
+    }
+    const auto partial = pixels();
+    auto fresh = engine::SdlRenderer::offscreen(640, 1136);
+    fresh->drawStage(*stage());
+    std::vector<Uint32> whole(partial.size());
+    ASSERT_EQ(SDL_RenderReadPixels(fresh->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, whole.data(), 640 * 4),
+              0);
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 TEST_F(PartialRedraw, AFrameWhereNothingChangedPaintsAndShowsNothing) {
   open({"offscreen", 640, 1136, false, false});
   Scene s = build(false);
