@@ -182,8 +182,10 @@ std::vector<SDL_Vertex> clipToRect(std::vector<SDL_Vertex> poly, const SDL_Rect&
   return poly;
 }
 
-// Draws `tex` over the object's 0..w x 0..h area.
-void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, float h, SDL_Color c) {
+// Draws `tex` over the object's 0..w x 0..h area. `cutToClip`: a turned quad is cut to the clip
+// as well as to the target (the software renderer); a graphics card cuts to the clip itself.
+void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, float h, SDL_Color c,
+                 bool cutToClip) {
   if (axisAligned(m)) {
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -202,14 +204,17 @@ void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, fl
   }
   // Rotated (or sheared by the per-axis stretch): a textured quad, cut to the target first. SDL
   // 2.26's software renderer reads outside the picture for a turned quad that reaches past the
-  // target's edge (a panel falling in from above the screen crashed it).
+  // target's edge (a panel falling in from above the screen crashed it). Elsewhere the clip is
+  // left to the graphics card: a quad cut to the rectangle being repainted gets other texture
+  // coordinates at its new corners, and its pixels would come out a shade off those of the same
+  // quad drawn whole.
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_Rect target{0, 0, 0, 0};
   SDL_GetRendererOutputSize(r, &target.w, &target.h);
   SDL_Rect clip;
   SDL_RenderGetClipRect(r, &clip);
-  if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&target, &clip, &target)) return;
+  if (cutToClip && !SDL_RectEmpty(&clip) && !SDL_IntersectRect(&target, &clip, &target)) return;
   const std::vector<SDL_Vertex> v = clipToRect({vertex(m, 0, 0, c, 0, 0), vertex(m, w, 0, c, 1, 0),
                                                 vertex(m, w, h, c, 1, 1), vertex(m, 0, h, c, 0, 1)},
                                                target);
@@ -557,8 +562,9 @@ void SdlRenderer::drawStage(const Group& stage) {
   items_.clear();
   collect(stage, Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y}, 1, letterboxed ? content : output);
 
+  const bool whole = wholeFrame_ || repaintAll_;
   std::vector<PixelRect> areas;
-  if (wholeFrame_) {
+  if (whole) {
     areas.push_back(output);
   } else {
     areas = changedAreas();
@@ -569,7 +575,7 @@ void SdlRenderer::drawStage(const Group& stage) {
   mergeAreas(areas);
   if (software_) widenForScaledDrawing(areas);
   objectsDrawn_ = 0;
-  if (!areas.empty()) keepBase(areas, wholeFrame_ ? 0 : unchangedLead());
+  if (!areas.empty()) keepBase(areas, whole ? 0 : unchangedLead());
   wholeFrame_ = false;
 
   for (const PixelRect& a : areas) paint(a);
@@ -971,7 +977,7 @@ void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
   if (!axisAligned(m) || !pixelRect(m, 0, 0, w, h, dst)) {
     // Turned or mirrored (an animation passing by): the tile stretched over the picture.
     SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL);
-    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha});
+    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha}, software_);
     return;
   }
   const int side = detail::kGrainSide;
@@ -1021,7 +1027,7 @@ void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
     }
   }
   SDL_SetTextureBlendMode(pic.tex, blend);
-  drawTexture(renderer_, pic.tex, img.m, img.w, img.h, c);
+  drawTexture(renderer_, pic.tex, img.m, img.w, img.h, c, software_);
 }
 
 void SdlRenderer::drawMarginTile(const Item& img) {
@@ -1132,7 +1138,7 @@ void SdlRenderer::drawText(const Item& txt) {
   }
   const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
   const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
-  drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c);
+  drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c, software_);
 }
 
 void SdlRenderer::drawRect(const Item& r) {
@@ -1187,7 +1193,7 @@ void SdlRenderer::drawRect(const Item& r) {
     copyAt(renderer_, t, SDL_Rect{dst.x, dst.y, pw, ph}, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
     return;
   }
-  drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
+  drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a}, software_);
 }
 
 namespace {
@@ -1321,6 +1327,14 @@ SDL_Surface* SdlRenderer::readPixels() {
   return s;
 }
 
+std::vector<uint32_t> SdlRenderer::outputPixels() {
+  const int w = pixelWidth(), h = pixelHeight();
+  std::vector<uint32_t> px(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
+  if (px.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+    return {};
+  return px;
+}
+
 Color SdlRenderer::pixelAt(int x, int y) {
   Uint32 px = 0;
   const SDL_Rect r{x, y, 1, 1};
@@ -1379,6 +1393,37 @@ bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quali
 }
 
 }  // namespace
+
+RepaintDifference SdlRenderer::checkAgainstWholeRepaint(const Group& stage, const std::string& file) {
+  RepaintDifference d;
+  std::vector<uint32_t> kept = outputPixels();
+  redrawAll();
+  drawStage(stage);
+  const std::vector<uint32_t> whole = outputPixels();
+  if (kept.size() != whole.size() || kept.empty()) {
+    d.pixels = std::max(kept.size(), whole.size());
+    return d;
+  }
+  const int w = pixelWidth();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    // The alpha channel is not shown: only the colours count.
+    if ((kept[i] & 0xFFFFFFu) == (whole[i] & 0xFFFFFFu)) continue;
+    if (d.pixels++ == 0) {
+      d.x = static_cast<int>(i % static_cast<size_t>(w));
+      d.y = static_cast<int>(i / static_cast<size_t>(w));
+    }
+  }
+  if (d.pixels > 0 && !file.empty()) {
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(kept.data(), w, pixelHeight(), 32, w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888)) {
+      encodeAndWrite(s, file, true, 0);
+      SDL_FreeSurface(s);
+    }
+    const std::string stem = file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
+    savePng(stem + "-whole.png");
+  }
+  return d;
+}
 
 bool SdlRenderer::savePng(const std::string& file) {
   SDL_Surface* s = readPixels();

@@ -24,6 +24,12 @@ struct SDL_Rect;
 
 namespace engine {
 
+// Where a frame as shown differs from the same stage painted whole.
+struct RepaintDifference {
+  size_t pixels = 0;
+  int x = -1, y = -1;  // the first that differs, in reading order
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -69,6 +75,8 @@ class SdlRenderer : public Renderer {
   void present();
   // The next frame paints the whole output afresh (the window's picture was lost or damaged).
   void redrawAll();
+  // Every frame paints the whole output (to check that painting only what changed looks the same).
+  void setRepaintAll(bool all) { repaintAll_ = all; }
   // The rectangles the last drawStage painted (none when nothing had changed).
   const std::vector<PixelRect>& lastRepaint() const { return repainted_; }
   // How many objects the last drawStage drew, and how many frames were shown so far.
@@ -78,6 +86,12 @@ class SdlRenderer : public Renderer {
   bool savePng(const std::string& file);
   bool saveJpeg(const std::string& file, int quality = 90);
 
+  // Every output pixel as ARGB, row by row (empty when the output cannot be read).
+  std::vector<uint32_t> outputPixels();
+  // Compares what the frames left in the output with `stage` painted whole now, by this renderer,
+  // which keeps the whole repaint. With `file` set and a difference, both are saved: FILE as it
+  // was, FILE without ".png" plus "-whole.png" painted whole.
+  RepaintDifference checkAgainstWholeRepaint(const Group& stage, const std::string& file = {});
   // The colour drawn at output pixel (x, y) (black outside).
   Color pixelAt(int x, int y);
 
@@ -169,6 +183,7 @@ class SdlRenderer : public Renderer {
   int canvasW_ = 0, canvasH_ = 0;
   bool retained_ = true;  // false when a window could not get its canvas: every change paints all
   bool wholeFrame_ = true;
+  bool repaintAll_ = false;
   bool unshown_ = false;                 // painted since the last present
   std::vector<Item> items_, lastItems_;  // what this frame draws and what the last one drew
   // The bottom of the stage that stays still while what lies over it changes much of the output,
