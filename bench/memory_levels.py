@@ -7,7 +7,8 @@ and after the levels asked for. Needs an X display: run it under xvfb-run, e.g.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory_levels.py build/glimora 1 10 50
 
-With SHOTS=DIR it also saves the window (margins included) on the last question and back at
+FRAME_MS=50 draws a frame every 50 ms of the game's clock while it waits (the same game in a
+third of the time; bench/table.py does so for the long run). With SHOTS=DIR it also saves the window (margins included) on the last question and back at
 the main menu, to look at what was drawn after pictures were let go.
 """
 import json
@@ -28,9 +29,11 @@ def rss_mb(pid):
     return float("nan")
 
 
-def play_levels(game, marks, shots=None):
+def play_levels(game, marks, shots=None, frame_ms=None):
     """Plays a fresh install up to the last of `marks`; (name, MB) rows: the main menu, then
-    each level of `marks` just after it was solved."""
+    each level of `marks` just after it was solved. With `frame_ms` the waits after the main
+    menu draw a frame every frame_ms milliseconds of the game's clock instead of 60 a second:
+    the same levels played, in less time."""
     words = [v["word"] for v in json.loads((ROOT / "data/content_en.json").read_text()).values()]
     marks = [m for m in sorted(set(marks)) if 1 <= m <= len(words)]
     env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
@@ -50,6 +53,8 @@ def play_levels(game, marks, shots=None):
 
         run("wait 1500")
         rows.append(("main menu", rss_mb(proc.pid)))
+        if frame_ms:
+            run(f"frames {frame_ms}")
         # Play, then through the tutorial's slides.
         for cmd in ["tap 160 105", "wait 600", "tap 160 300", "wait 300", "tap 160 300", "wait 900",
                     "tap 160 300", "wait 300", "tap 160 300", "wait 300", "tap 160 300", "wait 500"]:
@@ -77,7 +82,8 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     marks = [int(a) for a in sys.argv[2:]] or [1, 10, 50]
-    for name, mb in play_levels(sys.argv[1], marks, os.environ.get("SHOTS")):
+    frame_ms = os.environ.get("FRAME_MS")
+    for name, mb in play_levels(sys.argv[1], marks, os.environ.get("SHOTS"), frame_ms and float(frame_ms)):
         print(f"{name:>16}: {mb:7.1f} MB")
     return 0
 

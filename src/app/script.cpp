@@ -135,7 +135,21 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     // At most a day of virtual time a command: a typo like 1e12 would otherwise never end.
     if (!needArgs(1) || !number(w[1], ms) || ms < 0 || ms > kMaxWaitMs)
       return error("wait needs a number of milliseconds from 0 to 86400000");
-    rt.advance(ms);
+    if (waitFrameMs_ <= kFrameMs) {
+      rt.advance(ms);
+    } else {
+      // Fewer, longer frames: the game's clock ends up in the same place, fewer frames are drawn.
+      const double target = rt.now() + ms;
+      for (double t = rt.now() + waitFrameMs_; t < target - 1e-9; t += waitFrameMs_) rt.frame(t);
+      rt.frame(target);
+    }
+    return ok();
+  }
+  if (cmd == "frames") {
+    double ms;
+    if (!needArgs(1) || !number(w[1], ms) || ms < kFrameMs - 1e-9 || ms > 1000)
+      return error("frames needs the milliseconds between the frames of a wait, from 16.7 to 1000");
+    waitFrameMs_ = ms;
     return ok();
   }
   if (cmd == "pause") {
@@ -189,6 +203,14 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (!needArgs(1)) return error("screen needs a file name");
     if (!screen) return error("there is no window to save");
     if (!screen(w[1])) return error("cannot save the screen " + w[1]);
+    return ok();
+  }
+  if (cmd == "check-repaint") {
+    if (w.size() > 2) return error("check-repaint takes at most a file name");
+    if (!checkRepaint) return error("there is no window to check");
+    rt.advance(0);  // what a frame would show now
+    if (std::string diff = checkRepaint(w.size() == 2 ? w[1] : std::string{}); !diff.empty())
+      return error(diff);
     return ok();
   }
   if (cmd == "mask") {

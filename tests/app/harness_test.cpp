@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/script.h"
+#include "engine/animation.h"
 #include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +193,8 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"text", false},
                {"screen", false},
                {"screen out.png", false},  // no window in this runner
+               {"check-repaint", false},   // nor one to check
+               {"check-repaint a.png b.png", false},
                {"mask m.png", false},
                {"mask m.png no_such_object", false},
                {"suspend", true},
@@ -200,6 +203,11 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"dump", false},
                {"   # only a comment", true},
                {"", true},
+               {"frames 100", true},
+               {"frames 16.7", true},
+               {"frames 5", false},
+               {"frames 2000", false},
+               {"frames", false},
                {"fly 1 2", false},
                {"quit now", false}};
   for (const auto& c : cases) {
@@ -207,6 +215,29 @@ TEST_F(Script, CommandsCheckTheirArguments) {
     EXPECT_EQ(r.status == app::ScriptRunner::Status::Ok, c.ok) << c.line << " -> " << r.text;
   }
   EXPECT_EQ(run.execute("quit").status, app::ScriptRunner::Status::Quit);
+}
+
+// Longer frames for a wait draw fewer of them and leave the game's clock, and what it ran, where
+// 60 frames a second would.
+TEST_F(Script, LongerFramesOfAWaitEndAtTheSameTime) {
+  app::ScriptRunner run;
+  auto box = engine::Rect::create(10, 10);
+  stage()->insert(box);
+  for (const char* frames : {"frames 16.7", "frames 250"}) {
+    SCOPED_TRACE(frames);
+    box->x = 0;
+    bool fired = false;
+    engine::performWithDelay(900, [&] { fired = true; });
+    engine::tweenTo(box, {.time = 1000, .x = 100.0f});
+    run.execute(frames);
+    const double start = rt().now();
+    const int drawn = rt().framesDrawn();
+    ASSERT_EQ(run.execute("wait 1000").status, app::ScriptRunner::Status::Ok);
+    EXPECT_DOUBLE_EQ(rt().now(), start + 1000);
+    EXPECT_TRUE(fired);
+    EXPECT_FLOAT_EQ(box->x, 100.0f);
+    EXPECT_EQ(rt().framesDrawn() - drawn, std::string(frames) == "frames 250" ? 4 : 60);
+  }
 }
 
 TEST_F(Script, TypeSendsAKeyPressAndTheTextOfEachCharacter) {

@@ -184,4 +184,23 @@ TEST_F(PictureCache, APictureWrittenAgainUnderItsNameShowsAsItIsNow) {
   EXPECT_EQ(drawnAt(2), colors["p"]);
 }
 
+// Every level brings texts of its own (its word, its credit, its number): once their screen is
+// gone they are let go, so what the renderer holds after many levels is about one screen's worth,
+// while what is on screen stays however long it is shown.
+TEST_F(PictureCache, TextsOfScreensThatAreGoneAreLetGo) {
+  auto standing = engine::Text::create("on every screen", "Helvetica", 20);
+  stage()->insert(standing);
+  for (int level = 1; level <= 300; ++level) {
+    auto screen = engine::Group::create();
+    stage()->insert(screen);
+    for (const std::string& t : {"word " + std::to_string(level), "credit " + std::to_string(level)})
+      screen->insert(engine::Text::create(t, "Helvetica", 24));
+    for (int frame = 0; frame < 30; ++frame) draw();
+    screen->removeSelf();
+  }
+  for (int frame = 0; frame < 130; ++frame) draw();
+  EXPECT_LE(renderer->cachedTextures(), 130u) << "texts of 300 levels, most long gone";
+  EXPECT_GE(renderer->cachedTextures(), 1u) << "the text on screen";
+}
+
 }  // namespace
