@@ -186,6 +186,14 @@ int runScript(const LaunchOptions& o, AppServices& services, engine::SdlRenderer
     renderer->drawStage(*engine::runtime().stage());
     return renderer->savePng(file);
   };
+  // Only meaningful when every frame is drawn (--repaint changed): otherwise nothing was painted.
+  if (engine::runtime().renderer() == renderer && renderer)
+    runner.checkRepaint = [renderer](const std::string& file) -> std::string {
+      const auto d = renderer->checkAgainstWholeRepaint(*engine::runtime().stage(), file);
+      if (d.pixels == 0) return {};
+      return std::to_string(d.pixels) + " pixels differ from the screen painted whole, the first at " +
+             std::to_string(d.x) + "," + std::to_string(d.y);
+    };
   if (o.script == "-") return runner.runInteractive(std::cin, std::cout);
   std::ifstream in(o.script);
   if (!in) {
@@ -233,6 +241,9 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, int& exit
          "--set", settings,
          "Override a build setting for this run, NAME=VALUE (links, ids, server addresses); repeatable")
       ->allow_extra_args(false);
+  cli.add_option("--repaint", o.repaint,
+                 "Paint every frame, headless too: only what changed, or the whole screen (checks)")
+      ->check(CLI::IsMember({"changed", "whole"}));
   cli.add_option(
       "--dev", o.dev,
       "Run a developer command headless and exit (test builds): releaseCheck, checkContent CODE, ...");
@@ -295,6 +306,7 @@ int run(const LaunchOptions& opts) {
     }
     renderer->setViewportMode(viewportModeOf(opts));
   }
+  if (renderer && opts.repaint == "whole") renderer->setRepaintAll(true);
 
   int code = 0;
   {
@@ -303,7 +315,8 @@ int run(const LaunchOptions& opts) {
     auto& rt = engine::runtime();
     // Headless, nobody sees the frames: draw only for screen captures (and shots, which have
     // their own renderer), so that a long `wait` under animation stays quick.
-    rt.setRenderer(nullptr);
+    // With --repaint every frame is drawn as a window would, to compare the two ways of painting.
+    rt.setRenderer(opts.headless && !opts.repaint.empty() ? renderer.get() : nullptr);
     rt.setWakeHandler([] {
       SDL_Event e{};
       e.type = wakeEvent();
@@ -331,6 +344,7 @@ int run(const LaunchOptions& opts) {
         return 1;
       }
       renderer->setViewportMode(viewportModeOf(opts));
+      if (opts.repaint == "whole") renderer->setRepaintAll(true);
       services.setRenderer(renderer.get());
       rt.setRenderer(renderer.get());
     }

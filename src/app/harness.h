@@ -26,6 +26,9 @@ struct LaunchOptions {
   bool demo = false;                 // show the engine demo even when the game is linked in
   bool exitAfterFirstFrame = false;  // start-up measurements: quit once the first frame is shown
   std::vector<std::string> dev;      // a developer command and its arguments (test builds), headless
+  // How frames are painted: "" = as shipped (headless: only for `screen`); "changed" = every
+  // frame, only what changed (headless too, as a window draws); "whole" = every frame, all of it.
+  std::string repaint;
 };
 
 // Parses the command line; nullopt (after printing help or the error) when the program should

@@ -205,6 +205,14 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
     if (!screen(w[1])) return error("cannot save the screen " + w[1]);
     return ok();
   }
+  if (cmd == "check-repaint") {
+    if (w.size() > 2) return error("check-repaint takes at most a file name");
+    if (!checkRepaint) return error("there is no window to check");
+    rt.advance(0);  // what a frame would show now
+    if (std::string diff = checkRepaint(w.size() == 2 ? w[1] : std::string{}); !diff.empty())
+      return error(diff);
+    return ok();
+  }
   if (cmd == "mask") {
     if (w.size() < 3)
       return error("mask needs a file name and the names of the objects whose texts it keeps");

@@ -1,6 +1,7 @@
 // Scenario scripts: one command a line, played against the engine under its virtual clock.
 //   tap X Y | down X Y | move X Y | up X Y | cancel | wait MS | key NAME | type TEXT | text TEXT
-//   suspend | resume | shot FILE.png | screen FILE.png | mask FILE.png NAME... | dump FILE.json
+//   suspend | resume | shot FILE.png | screen FILE.png | check-repaint [FILE.png]
+//   mask FILE.png NAME... | dump FILE.json
 //   dump - | quit
 // and whatever `more` adds (the services' commands: alert, composer, service, share, push,
 // push-token).
@@ -42,6 +43,9 @@ class ScriptRunner {
   std::function<void(nlohmann::ordered_json& dump)> dumpExtras;
   // Saves the whole window as the player sees it, margins included; unset = no window.
   std::function<bool(const std::string& file)> screen;
+  // Compares the window as the frames left it with the same moment painted whole: "" when they
+  // are alike, else what differs (saving both pictures when `file` is not empty); unset = no window.
+  std::function<std::string(const std::string& file)> checkRepaint;
 
   // Runs one line (blank lines and comments do nothing).
   Result execute(const std::string& line);

@@ -182,8 +182,10 @@ std::vector<SDL_Vertex> clipToRect(std::vector<SDL_Vertex> poly, const SDL_Rect&
   return poly;
 }
 
-// Draws `tex` over the object's 0..w x 0..h area.
-void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, float h, SDL_Color c) {
+// Draws `tex` over the object's 0..w x 0..h area. `cutToClip`: a turned quad is cut to the clip
+// as well as to the target (the software renderer); a graphics card cuts to the clip itself.
+void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, float h, SDL_Color c,
+                 bool cutToClip) {
   if (axisAligned(m)) {
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -202,14 +204,17 @@ void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, fl
   }
   // Rotated (or sheared by the per-axis stretch): a textured quad, cut to the target first. SDL
   // 2.26's software renderer reads outside the picture for a turned quad that reaches past the
-  // target's edge (a panel falling in from above the screen crashed it).
+  // target's edge (a panel falling in from above the screen crashed it). Elsewhere the clip is
+  // left to the graphics card: a quad cut to the rectangle being repainted gets other texture
+  // coordinates at its new corners, and its pixels would come out a shade off those of the same
+  // quad drawn whole.
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_Rect target{0, 0, 0, 0};
   SDL_GetRendererOutputSize(r, &target.w, &target.h);
   SDL_Rect clip;
   SDL_RenderGetClipRect(r, &clip);
-  if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&target, &clip, &target)) return;
+  if (cutToClip && !SDL_RectEmpty(&clip) && !SDL_IntersectRect(&target, &clip, &target)) return;
   const std::vector<SDL_Vertex> v = clipToRect({vertex(m, 0, 0, c, 0, 0), vertex(m, w, 0, c, 1, 0),
                                                 vertex(m, w, h, c, 1, 1), vertex(m, 0, h, c, 0, 1)},
                                                target);
@@ -368,6 +373,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (base_) SDL_DestroyTexture(base_);
   if (grain_) SDL_DestroyTexture(grain_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -556,8 +562,9 @@ void SdlRenderer::drawStage(const Group& stage) {
   items_.clear();
   collect(stage, Affine{sx_, 0, 0, sy_, viewport_.x, viewport_.y}, 1, letterboxed ? content : output);
 
+  const bool whole = wholeFrame_ || repaintAll_;
   std::vector<PixelRect> areas;
-  if (wholeFrame_) {
+  if (whole) {
     areas.push_back(output);
   } else {
     areas = changedAreas();
@@ -567,9 +574,10 @@ void SdlRenderer::drawStage(const Group& stage) {
   std::erase_if(areas, [](const PixelRect& r) { return r.empty(); });
   mergeAreas(areas);
   if (software_) widenForScaledDrawing(areas);
+  objectsDrawn_ = 0;
+  if (!areas.empty()) keepBase(areas, whole ? 0 : unchangedLead());
   wholeFrame_ = false;
 
-  objectsDrawn_ = 0;
   for (const PixelRect& a : areas) paint(a);
   repainted_ = std::move(areas);
   if (!repainted_.empty()) unshown_ = true;
@@ -804,15 +812,92 @@ void SdlRenderer::setClip(const PixelRect& r) {
   clip_ = r;
 }
 
+void SdlRenderer::redrawAll() {
+  wholeFrame_ = true;
+  baseItems_.clear();
+}
+
+size_t SdlRenderer::unchangedLead() const {
+  size_t n = 0;
+  while (n < items_.size() && n < lastItems_.size() && items_[n].obj == lastItems_[n].obj &&
+         items_[n].looksLike(lastItems_[n]) && (items_[n].path.empty() || opened_.count(items_[n].path) == 0))
+    ++n;
+  return n;
+}
+
+void SdlRenderer::keepBase(const std::vector<PixelRect>& areas, size_t lead) {
+  // The base still shows the bottom of this frame: the same objects looking the same.
+  bool valid = base_ && baseItems_.size() <= items_.size() && baseH_ == outH_ && baseW_ == outW_;
+  for (size_t i = 0; valid && i < baseItems_.size(); ++i)
+    valid = items_[i].obj == baseItems_[i].obj && items_[i].looksLike(baseItems_[i]) &&
+            (items_[i].path.empty() || opened_.count(items_[i].path) == 0);
+  if (valid && !baseItems_.empty()) {
+    baseUsed_ = true;
+    return;
+  }
+  baseUsed_ = false;
+  baseItems_.clear();
+  // Worth making when nearly all of the output is repainted over many objects that stay as they
+  // are (a dimming plate fading in over a still screen): then painting them into it costs little
+  // more than painting them anyway. Otherwise let it go.
+  long painted = 0;
+  for (const PixelRect& a : areas) painted += area(a);
+  constexpr size_t kLeastObjects = 8;
+  if (lead < kLeastObjects || lead >= items_.size() || painted * 10 < static_cast<long>(outW_) * outH_ * 9) {
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    return;
+  }
+  if (base_ && (baseW_ != outW_ || baseH_ != outH_)) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+  }
+  if (!base_) {
+    base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!base_) return;
+    SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(base_, SDL_ScaleModeNearest);
+    baseW_ = outW_;
+    baseH_ = outH_;
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, base_) != 0) {
+    SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    return;
+  }
+  clip_ = {};
+  paintItems(PixelRect{0, 0, outW_, outH_}, 0, lead);
+  SDL_SetRenderTarget(renderer_, target);
+  clip_ = {};
+  baseItems_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(lead));
+  baseUsed_ = true;
+}
+
 void SdlRenderer::paint(const PixelRect& area) {
+  if (baseUsed_) {
+    // The still bottom as the base holds it, then the rest.
+    setClip(area);
+    const SDL_Rect r = sdlRect(area);
+    SDL_RenderCopy(renderer_, base_, &r, &r);
+    paintItems(area, baseItems_.size(), items_.size(), false);
+    return;
+  }
+  paintItems(area, 0, items_.size());
+}
+
+void SdlRenderer::paintItems(const PixelRect& area, size_t from, size_t to, bool clear) {
   // Black where nothing is drawn, then everything that shows in the area, cut to it.
   setClip(area);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const SDL_Rect all = sdlRect(area);
-  SDL_RenderFillRect(renderer_, &all);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const Item& it : items_) {
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect all = sdlRect(area);
+    SDL_RenderFillRect(renderer_, &all);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  for (size_t i = from; i < to; ++i) {
+    const Item& it = items_[i];
     if (!overlaps(it.shown, area)) continue;
     setClip(intersect(it.clip, area));
     drawItem(it);
@@ -892,7 +977,7 @@ void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
   if (!axisAligned(m) || !pixelRect(m, 0, 0, w, h, dst)) {
     // Turned or mirrored (an animation passing by): the tile stretched over the picture.
     SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL);
-    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha});
+    drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha}, software_);
     return;
   }
   const int side = detail::kGrainSide;
@@ -942,7 +1027,7 @@ void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
     }
   }
   SDL_SetTextureBlendMode(pic.tex, blend);
-  drawTexture(renderer_, pic.tex, img.m, img.w, img.h, c);
+  drawTexture(renderer_, pic.tex, img.m, img.w, img.h, c, software_);
 }
 
 void SdlRenderer::drawMarginTile(const Item& img) {
@@ -1053,7 +1138,7 @@ void SdlRenderer::drawText(const Item& txt) {
   }
   const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
   const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
-  drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c);
+  drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c, software_);
 }
 
 void SdlRenderer::drawRect(const Item& r) {
@@ -1108,7 +1193,7 @@ void SdlRenderer::drawRect(const Item& r) {
     copyAt(renderer_, t, SDL_Rect{dst.x, dst.y, pw, ph}, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
     return;
   }
-  drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a});
+  drawTexture(renderer_, t, at, rw, rh, SDL_Color{255, 255, 255, colorOf({}, alpha).a}, software_);
 }
 
 namespace {
@@ -1242,6 +1327,14 @@ SDL_Surface* SdlRenderer::readPixels() {
   return s;
 }
 
+std::vector<uint32_t> SdlRenderer::outputPixels() {
+  const int w = pixelWidth(), h = pixelHeight();
+  std::vector<uint32_t> px(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
+  if (px.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+    return {};
+  return px;
+}
+
 Color SdlRenderer::pixelAt(int x, int y) {
   Uint32 px = 0;
   const SDL_Rect r{x, y, 1, 1};
@@ -1300,6 +1393,37 @@ bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quali
 }
 
 }  // namespace
+
+RepaintDifference SdlRenderer::checkAgainstWholeRepaint(const Group& stage, const std::string& file) {
+  RepaintDifference d;
+  std::vector<uint32_t> kept = outputPixels();
+  redrawAll();
+  drawStage(stage);
+  const std::vector<uint32_t> whole = outputPixels();
+  if (kept.size() != whole.size() || kept.empty()) {
+    d.pixels = std::max(kept.size(), whole.size());
+    return d;
+  }
+  const int w = pixelWidth();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    // The alpha channel is not shown: only the colours count.
+    if ((kept[i] & 0xFFFFFFu) == (whole[i] & 0xFFFFFFu)) continue;
+    if (d.pixels++ == 0) {
+      d.x = static_cast<int>(i % static_cast<size_t>(w));
+      d.y = static_cast<int>(i / static_cast<size_t>(w));
+    }
+  }
+  if (d.pixels > 0 && !file.empty()) {
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(kept.data(), w, pixelHeight(), 32, w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888)) {
+      encodeAndWrite(s, file, true, 0);
+      SDL_FreeSurface(s);
+    }
+    const std::string stem = file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
+    savePng(stem + "-whole.png");
+  }
+  return d;
+}
 
 bool SdlRenderer::savePng(const std::string& file) {
   SDL_Surface* s = readPixels();

@@ -24,6 +24,12 @@ struct SDL_Rect;
 
 namespace engine {
 
+// Where a frame as shown differs from the same stage painted whole.
+struct RepaintDifference {
+  size_t pixels = 0;
+  int x = -1, y = -1;  // the first that differs, in reading order
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -68,7 +74,9 @@ class SdlRenderer : public Renderer {
   void drawStage(const Group& stage);      // paints what changed since the last frame, does not present
   void present();
   // The next frame paints the whole output afresh (the window's picture was lost or damaged).
-  void redrawAll() { wholeFrame_ = true; }
+  void redrawAll();
+  // Every frame paints the whole output (to check that painting only what changed looks the same).
+  void setRepaintAll(bool all) { repaintAll_ = all; }
   // The rectangles the last drawStage painted (none when nothing had changed).
   const std::vector<PixelRect>& lastRepaint() const { return repainted_; }
   // How many objects the last drawStage drew, and how many frames were shown so far.
@@ -78,6 +86,12 @@ class SdlRenderer : public Renderer {
   bool savePng(const std::string& file);
   bool saveJpeg(const std::string& file, int quality = 90);
 
+  // Every output pixel as ARGB, row by row (empty when the output cannot be read).
+  std::vector<uint32_t> outputPixels();
+  // Compares what the frames left in the output with `stage` painted whole now, by this renderer,
+  // which keeps the whole repaint. With `file` set and a difference, both are saved: FILE as it
+  // was, FILE without ".png" plus "-whole.png" painted whole.
+  RepaintDifference checkAgainstWholeRepaint(const Group& stage, const std::string& file = {});
   // The colour drawn at output pixel (x, y) (black outside).
   Color pixelAt(int x, int y);
 
@@ -118,7 +132,10 @@ class SdlRenderer : public Renderer {
   std::vector<PixelRect> changedAreas() const;
   void widenForScaledDrawing(std::vector<PixelRect>& areas);
   bool drawsAlikeWhenCut(Item& it);
+  size_t unchangedLead() const;
+  void keepBase(const std::vector<PixelRect>& areas, size_t lead);
   void paint(const PixelRect& area);
+  void paintItems(const PixelRect& area, size_t from, size_t to, bool clear = true);
   void drawItem(const Item& it);
   void setClip(const PixelRect& r);
   bool realOutputSize(int& w, int& h) const;
@@ -166,8 +183,15 @@ class SdlRenderer : public Renderer {
   int canvasW_ = 0, canvasH_ = 0;
   bool retained_ = true;  // false when a window could not get its canvas: every change paints all
   bool wholeFrame_ = true;
+  bool repaintAll_ = false;
   bool unshown_ = false;                 // painted since the last present
   std::vector<Item> items_, lastItems_;  // what this frame draws and what the last one drew
+  // The bottom of the stage that stays still while what lies over it changes much of the output,
+  // painted once: repaints start from it instead of drawing it all again.
+  SDL_Texture* base_ = nullptr;
+  int baseW_ = 0, baseH_ = 0;
+  std::vector<Item> baseItems_;  // what it shows
+  bool baseUsed_ = false;        // this frame repaints from it
   std::vector<MarginTile> tiles_;
   std::vector<PixelRect> repainted_;
   size_t objectsDrawn_ = 0, presented_ = 0;

@@ -193,6 +193,8 @@ TEST_F(Script, CommandsCheckTheirArguments) {
                {"text", false},
                {"screen", false},
                {"screen out.png", false},  // no window in this runner
+               {"check-repaint", false},   // nor one to check
+               {"check-repaint a.png b.png", false},
                {"mask m.png", false},
                {"mask m.png no_such_object", false},
                {"suspend", true},

@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -16,15 +19,16 @@ namespace {
 
 // A screen of the usual kinds of things: a backdrop picture, a dimming strip, a rounded and
 // stroked card, outlined and plain texts, a text fitted to its box by scaling, a turned
-// picture, a small picture under film grain with a rectangle half over it, a group with a picture and a
-// caption, and a clipped list. Each case changes one thing after a
-// first frame; the next frame must paint only around that thing, and what it shows must equal
-// the whole stage painted afresh, pixel for pixel.
+// picture, a turned text (as a photo credit runs up a picture's edge), a small picture under film
+// grain with a rectangle half over it, a group with a picture and a caption, and a clipped list. Each case
+// changes one thing after a first frame; the next frame must paint only around that thing, and what it shows
+// must equal the whole stage painted afresh, pixel for pixel.
 struct Scene {
   std::shared_ptr<engine::Image> backdrop, photo, icon;
   std::shared_ptr<engine::Image> badge;  // drawn turned
   std::shared_ptr<engine::Rect> strip, card, cover, dot;
   std::shared_ptr<engine::Text> word, label, title;  // the title drawn scaled
+  std::shared_ptr<engine::Text> credit;              // drawn turned
   engine::GroupPtr panel, list, rows;
 };
 
@@ -32,7 +36,8 @@ struct Output {
   const char* name;
   int w, h;
   bool letterboxed;
-  bool window;  // a hidden window of the dummy video driver, drawn through its kept canvas
+  bool window;          // a hidden window, drawn through its kept canvas
+  bool opengl = false;  // the window drawn by OpenGL (else by the software renderer)
 };
 
 struct Case {
@@ -60,10 +65,53 @@ class PartialRedraw : public EngineFixture {
     std::filesystem::remove_all(dir);
   }
 
+  // The OpenGL driver keeps some memory for the life of the process. Unloaded with the video
+  // subsystem, its leaks would name no library and could not be told from ours: its libraries stay
+  // loaded instead.
+  static void keepOpenGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+          const std::string name = info->dlpi_name ? info->dlpi_name : "";
+          for (const char* part : {"gallium", "_dri", "EGL", "GLX", "libGL", "glapi", "LLVM"})
+            if (name.find(part) != std::string::npos)
+              dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
+  }
+
   void open(const Output& out) {
     renderer.reset();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    if (out.opengl) {
+      // The offscreen video driver has OpenGL (through EGL) where the dummy one has none; the
+      // renderer is asked for OpenGL by name, as it otherwise gives way to the software one on a
+      // processor-drawn OpenGL.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+      const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      if (up) window = SDL_CreateWindow("test", 0, 0, out.w, out.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+      if (window) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+        renderer = engine::SdlRenderer::forWindow(window);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        keepOpenGlDriverLoaded();
+      }
+      if (!renderer || std::string(SDL_GetCurrentVideoDriver()) != "offscreen") {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+      }
+      return;
+    }
+    if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen") {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
     if (out.window) {
       window = SDL_CreateWindow("test", 0, 0, out.w, out.h, SDL_WINDOW_HIDDEN);
       ASSERT_TRUE(window) << SDL_GetError();
@@ -151,6 +199,11 @@ class PartialRedraw : public EngineFixture {
     s.badge->x = 260;
     s.badge->y = 160;
     stage()->insert(s.badge);
+    s.credit = engine::Text::create("Photo: A. Maker", "Helvetica", 9);
+    s.credit->rotation = 90;
+    s.credit->x = 140.3f;
+    s.credit->y = 480.6f;
+    stage()->insert(s.credit);
     s.dot = engine::Rect::create(12, 12);
     s.dot->setFillColor({250, 30, 200});
     put(s.dot, 150, 150, stage());
@@ -203,6 +256,7 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
       {"offscreen 640 x 1136", 640, 1136, false, false},
       {"letterboxed offscreen 900 x 700", 900, 700, true, false},
       {"window 480 x 852", 480, 852, false, true},
+      {"OpenGL window 480 x 852", 480, 852, false, true, true},
   };
   const Case cases[] = {
       {"a rectangle moves a little", [](Scene& s) { s.cover->x += 7; },
@@ -253,6 +307,14 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
        [](Scene& s) {
          return std::vector<engine::ObjectPtr>{s.dot, s.badge};
        }},
+      {"a rectangle passes over part of a turned text",
+       [](Scene& s) {
+         s.dot->x = 136.2f;
+         s.dot->y = 470.7f;
+       },
+       [](Scene& s) {
+         return std::vector<engine::ObjectPtr>{s.dot, s.credit};
+       }},
       {"a list scrolls inside its clip", [](Scene& s) { s.rows->y -= 9; },
        [](Scene& s) { return std::vector<engine::ObjectPtr>{s.list}; }},
       {"two things change far apart",
@@ -269,6 +331,10 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
       SCOPED_TRACE(std::string(out.name) + ": " + c.what);
       rt().reset();
       open(out);
+      if (!renderer) {
+        std::cout << "no OpenGL here: " << out.name << " left out\n";
+        break;
+      }
       Scene s = build(out.letterboxed);
       if (c.before) c.before(s);
       renderer->drawStage(*stage());
@@ -302,6 +368,50 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
       EXPECT_EQ(differ, 0u) << "first at " << first % static_cast<size_t>(out.w) << ","
                             << first / static_cast<size_t>(out.w);
     }
+  }
+}
+
+TEST_F(PartialRedraw, APlateFadingInOverAStillScreenRepaintsFromTheKeptBottom) {
+  // Like the win overlay: a dimming plate over the whole screen fades in while a headline grows
+  // on it; halfway something under the plate changes too. Every frame equals the same stage
+  // painted afresh by a renderer of its own.
+  open({"offscreen", 640, 1136, false, false});
+  Scene s = build(false);
+  auto overlay = engine::Group::create();
+  stage()->insert(overlay);
+  auto plate = engine::Rect::create(320, 568);
+  plate->setReferencePoint(engine::RefPoint::TopLeft);
+  plate->setFillColor({0, 0, 0});
+  plate->alpha = 0.8f;
+  overlay->insert(plate);
+  auto headline = engine::Text::create("SUPERB!", "Helvetica", 60);
+  headline->outline = 2;
+  headline->x = 160;
+  headline->y = 120;
+  overlay->insert(headline);
+  overlay->alpha = 0;
+  renderer->drawStage(*stage());
+  const size_t everything = renderer->lastObjectsDrawn();
+
+  for (int frame = 1; frame <= 8; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    overlay->alpha = static_cast<float>(frame) / 8;
+    headline->xScale = headline->yScale = 0.3f + 0.1f * static_cast<float>(frame);
+    if (frame == 5) s.cover->x += 20;  // under the plate: the kept bottom no longer holds
+    renderer->drawStage(*stage());
+    // The first frame keeps the bottom; the change paints it all, and the next keeps it again.
+    if (frame != 1 && frame != 5 && frame != 6) {
+      EXPECT_LT(renderer->lastObjectsDrawn(), everything / 2);
+    }
+    const auto partial = pixels();
+    auto fresh = engine::SdlRenderer::offscreen(640, 1136);
+    fresh->drawStage(*stage());
+    std::vector<Uint32> whole(partial.size());
+    ASSERT_EQ(SDL_RenderReadPixels(fresh->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, whole.data(), 640 * 4),
+              0);
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+    EXPECT_EQ(differ, 0u);
   }
 }
 

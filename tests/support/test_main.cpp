@@ -14,7 +14,14 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libSDL2_ttf-2.0.so\n"
          "leak:libSDL2_mixer-2.0.so\n"
          "leak:libdbus-1.so\n"
-         "leak:libX11.so\n";
+         "leak:libX11.so\n"
+         // The OpenGL driver (Mesa's), kept loaded by the tests that draw with OpenGL.
+         "leak:libgallium\n"
+         "leak:_dri.so\n"
+         "leak:libEGL\n"
+         "leak:libGLX\n"
+         "leak:libglapi\n"
+         "leak:libLLVM\n";
 }
 
 int main(int argc, char** argv) {
