@@ -4,7 +4,8 @@
 //     Goal: under 4 ms a frame.
 //   winOverlay: the frames of the win overlay's entrance over a question screen (the dimming
 //     plate fading in, the praise, the word's tiles, the bonus and the button popping in), each
-//     painted where it changed. Reports the median and the longest frame. Goal: under 5 ms.
+//     painted where it changed. Its time is the median frame; the counters give the median, the
+//     90th percentile and the longest frame over all passes. Goal: under 5 ms.
 // Runs on its own: build-bench/frame_bench (no display needed).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -238,18 +239,19 @@ void winOverlay(benchmark::State& state) {
     r->drawStage(*rt.stage());  // the question screen, as it was before the word was solved
     buildWinOverlay(rt.stage(), pic);
     state.ResumeTiming();
-    // Every frame of the entrance, 60 a second, until nothing moves any more.
-    double total = 0;
+    // Every frame of the entrance, 60 a second, until nothing moves any more. The time of an
+    // iteration is its median frame.
+    std::vector<double> pass;
     for (double t = 0; t <= 2600; t += 1000.0 / 60) {
       rt.frame(t);
       const auto t0 = std::chrono::steady_clock::now();
       r->drawStage(*rt.stage());
-      const double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      frames.push_back(ms);
-      total += ms;
+      pass.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.SetIterationTime(total / 1000);
+    frames.insert(frames.end(), pass.begin(), pass.end());
+    std::sort(pass.begin(), pass.end());
+    state.SetIterationTime(pass[pass.size() / 2] / 1000);
   }
   std::sort(frames.begin(), frames.end());
   if (!frames.empty()) {

@@ -10,13 +10,15 @@ display (bench/run.sh starts Xvfb when there is none) and xdotool for the idle q
     and for a bare SDL program that opens a window of the same size and presents one frame
     (medians of RUNS runs, default 10, taken in turns);
   - memory (resident set) in a window at the main menu and after levels 1, 10, 50 and 299
-    (LEVELS="1 10 50 299" to choose others);
+    (LEVELS="1 10 50 299" to choose others), typing each word (bench/memory_levels.py);
   - processor time of the idle main menu and of the idle question screen over IDLE_SECONDS
     (default 20), from the kernel's nanosecond counts of every thread of the process;
-  - the software renderer's frame of the win overlay (frame_bench, median of its repetitions);
+  - the software renderer's frame of the win overlay (frame_bench's winOverlay: the median and the
+    longest frame of its entrance);
   - a headless `shot` (a 640 x 1136 PNG).
 
-SHOTS=DIR saves the window of each idle measurement there, to see that it showed what it should.
+SHOTS=DIR saves the window of each idle measurement, and of the last question and the menu after
+the levels, there, to see that each showed what it should.
 """
 import json
 import os
@@ -33,6 +35,9 @@ import memory_levels  # noqa: E402
 RUNS = int(os.environ.get("RUNS", "10"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "20"))
 LEVELS = [int(x) for x in os.environ.get("LEVELS", "1 10 50 299").split()]
+# The levels are played with a frame every FRAME_MS of the game's clock while it waits (the same
+# game, six times fewer frames to draw: 299 levels in a few minutes instead of twenty).
+FRAME_MS = float(os.environ.get("FRAME_MS", "100"))
 WINDOW = (480, 852)  # the bare program's window
 ENV = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
 
@@ -119,18 +124,17 @@ def idle_cpu(build, docs, taps, shot=None):
 
 
 def win_overlay_frame(build):
-    """Median milliseconds of the win overlay's frame in frame_bench; None when it has none."""
-    out = subprocess.run([str(build / "frame_bench"), "--benchmark_filter=[Ww]in", "--benchmark_format=json",
-                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+    """Median and longest milliseconds of the win overlay's frames in frame_bench (every frame of
+    its entrance); None when it has no such benchmark."""
+    out = subprocess.run([str(build / "frame_bench"), "--benchmark_filter=winOverlay", "--benchmark_format=json"],
                          capture_output=True, text=True, env=ENV)
     try:
         rows = json.loads(out.stdout)["benchmarks"]
     except (ValueError, KeyError):
         return None
-    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     for r in rows:
-        if r.get("aggregate_name") == "median":
-            return r["real_time"] * scale[r.get("time_unit", "ns")]
+        if "median_ms" in r:
+            return r["median_ms"], r.get("max_ms", float("nan"))
     return None
 
 
@@ -165,25 +169,25 @@ def main():
                      f"{first / bare_first:.2f} x", "< 1.3 x"))
         rows.append(("start to exit", f"{end:.0f} ms", f"bare SDL {bare_end:.0f} ms",
                      f"{end / bare_end:.2f} x", "< 1.5 x"))
-        memory = memory_levels.play_levels(str(build / "glimora"), LEVELS)
+        memory = memory_levels.play_levels(str(build / "glimora"), LEVELS, shots, frame_ms=FRAME_MS)
         level1 = dict(memory).get("after level 1")
         for name, mb in memory:
             if name == "main menu":
                 rows.append(("memory: main menu", f"{mb:.1f} MB", "", "", "< 100 MB"))
             else:
-                above = f"+{mb - level1:.1f} MB on level 1" if level1 and name != "after level 1" else ""
+                above = f"{mb - level1:+.1f} MB on level 1" if level1 and name != "after level 1" else ""
                 goal = "<= level 1 + 10 MB" if name == f"after level {max(LEVELS)}" else ""
                 rows.append((f"memory: {name}", f"{mb:.1f} MB", "", above, goal))
         menu = idle_cpu(build, f"{work}/menu", [], shots and f"{shots}/idle_menu.png")
         rows.append((f"idle main menu, {IDLE_SECONDS:.0f} s", f"{menu:.3f} %", "", "", "0.00 %"))
         # Play, then the tutorial's slides, as a first-time player.
         question = idle_cpu(build, f"{work}/question",
-                            [(160, 105, 0.8), (160, 300, 0.5), (160, 300, 1.1), (160, 300, 0.5), (160, 300, 0.8)],
-                            shots and f"{shots}/idle_question.png")
+                            [(160, 105, 0.8), (160, 300, 0.5), (160, 300, 1.1), (160, 300, 0.5), (160, 300, 0.5),
+                             (160, 300, 0.8)], shots and f"{shots}/idle_question.png")
         rows.append((f"idle question screen, {IDLE_SECONDS:.0f} s", f"{question:.3f} %", "", "", "< 2 %"))
         frame = win_overlay_frame(build)
-        rows.append(("win overlay frame, software, 640 x 1136", f"{frame:.2f} ms" if frame else "not measured",
-                     "", "", "< 5 ms"))
+        rows.append(("win overlay frame, software, 640 x 1136",
+                     f"{frame[0]:.2f} ms (longest {frame[1]:.1f})" if frame else "not measured", "", "", "< 5 ms"))
         shot = headless_shot(build, f"{work}/shots")
         rows.append(("a headless shot, 640 x 1136 PNG", f"{shot:.0f} ms", "", "", ""))
     head = ("measure", "game", "yardstick", "ratio", "goal")

@@ -71,6 +71,13 @@ void minimumWindowSize(int usableW, int usableH, const engine::ViewportMode& mod
   h = std::max(h, 1);
 }
 
+bool openGlIsProcessorOnly(const std::filesystem::path& dev) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dev / "dri", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return false;
+  return !std::filesystem::exists(dev / "nvidia0", ec);
+}
+
 DesktopEvents::DesktopEvents(SDL_Window* window, engine::SdlRenderer* renderer,
                              std::function<void(platform::SystemEvent)> systemEvent)
     : window_(window), renderer_(renderer), systemEvent_(std::move(systemEvent)) {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -57,6 +58,12 @@ engine::ViewportMode windowViewportMode(int devicePixelsW, int devicePixelsH, bo
 // The smallest window in which the content's texts stay readable: the content at one pixel per
 // unit, never larger than the display allows.
 void minimumWindowSize(int usableW, int usableH, const engine::ViewportMode& mode, int& w, int& h);
+
+// True when OpenGL can only be drawn by the processor here: a Linux desktop whose device folder
+// (/dev) has no GPU render node (dri/renderD*) and no NVIDIA device, where Mesa falls back to
+// llvmpipe. The window then gets the software renderer at once, without the OpenGL context the
+// renderer would otherwise make (80 ms and 50 MB) only to find that out.
+bool openGlIsProcessorOnly(const std::filesystem::path& dev);
 
 // The window's events into the engine's queues: clicks and fingers on the content become
 // touches (beside it they go nowhere; a drag that leaves it goes on along its edge), key presses

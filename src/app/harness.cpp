@@ -96,6 +96,19 @@ void windowSize(const LaunchOptions& o, int& w, int& h) {
   w = static_cast<int>(std::lround(h * aspect));
 }
 
+// The software renderer from the start where OpenGL would be drawn by the processor anyway (a
+// chosen render driver is left to SDL).
+bool softwareOnly() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((chosen && *chosen) || !openGlIsProcessorOnly("/dev")) return false;
+  spdlog::info("engine: no GPU here (no render node in /dev/dri): drawing with the software renderer");
+  return true;
+#else
+  return false;
+#endif
+}
+
 SDL_Window* openWindow(const LaunchOptions& o) {
   int w, h;
   windowSize(o, w, h);
@@ -319,7 +332,7 @@ int run(const LaunchOptions& opts) {
       // while the window and its GL context are made, which takes longer.
       engine::prefetchStagePictures(*rt.stage());
       win = openWindow(opts);
-      if (win) renderer = engine::SdlRenderer::forWindow(win);
+      if (win) renderer = engine::SdlRenderer::forWindow(win, softwareOnly());
       if (!renderer) {
         engine::dropPrefetched();
         rt.setWakeHandler(nullptr);

@@ -837,12 +837,13 @@ void SdlRenderer::keepBase(const std::vector<PixelRect>& areas, size_t lead) {
   }
   baseUsed_ = false;
   baseItems_.clear();
-  // Worth making when much of the output is repainted over many objects that stay as they are
-  // (a dimming plate fading in over a still screen); otherwise let it go.
+  // Worth making when nearly all of the output is repainted over many objects that stay as they
+  // are (a dimming plate fading in over a still screen): then painting them into it costs little
+  // more than painting them anyway. Otherwise let it go.
   long painted = 0;
   for (const PixelRect& a : areas) painted += area(a);
   constexpr size_t kLeastObjects = 8;
-  if (lead < kLeastObjects || lead >= items_.size() || painted * 3 < static_cast<long>(outW_) * outH_) {
+  if (lead < kLeastObjects || lead >= items_.size() || painted * 10 < static_cast<long>(outW_) * outH_ * 9) {
     if (base_) SDL_DestroyTexture(base_);
     base_ = nullptr;
     return;

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/renderer.h"
 #include "support/game_fixture.h"
 
@@ -79,6 +82,35 @@ TEST(DesktopWindow, MinimumSizeShowsTheContentAtOnePixelPerUnit) {
     EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
     EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
   }
+}
+
+// A device folder laid out as a machine would have it: only a GPU render node or an NVIDIA device
+// means OpenGL may be drawn by a GPU; a display-only card (simpledrm) or nothing means llvmpipe.
+TEST(DesktopWindow, OpenGlIsProcessorOnlyWithoutARenderNode) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;
+    bool processorOnly;
+  } cases[] = {
+      {"no /dev/dri at all (a container, a VM)", {}, true},
+      {"a display-only card", {"dri/card0"}, true},
+      {"a GPU", {"dri/card0", "dri/renderD128"}, false},
+      {"a second GPU's node only", {"dri/renderD129"}, false},
+      {"NVIDIA's own driver", {"nvidia0", "nvidiactl"}, false},
+      {"something else named like it", {"dri/by-path/renderD128-link"}, true},
+  };
+  const auto root = std::filesystem::temp_directory_path() / ("glimora-dev-" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    for (const char* f : c.files) {
+      std::filesystem::create_directories((root / f).parent_path());
+      std::ofstream(root / f).put('\0');
+    }
+    EXPECT_EQ(app::openGlIsProcessorOnly(root), c.processorOnly) << c.what;
+  }
+  std::filesystem::remove_all(root);
+  EXPECT_TRUE(app::openGlIsProcessorOnly(root)) << "a folder that is not there";
 }
 
 TEST(DesktopWindow, PhonesStretchAndEveryDesktopWindowKeepsTheDevicesShape) {

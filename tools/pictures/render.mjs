@@ -16,6 +16,7 @@ import { promisify } from 'node:util';
 import { createRequire } from 'node:module';
 
 import { iconSvg, loadIconSet, missingIcons } from './lib/icons.mjs';
+import { editedSvg } from './lib/edits.mjs';
 import { alphaBBox, candidateWindows, detailGrid, detailScore, dominantHue, measureDetail, sampleWindow } from './lib/detail.mjs';
 import { DEFAULTS, MIN_ZOOM, clampCrop, planCrops, zoomForLevel } from './lib/layout.mjs';
 import { backdrop, deltaE, floorShadow, sceneCommand } from './lib/look.mjs';
@@ -217,7 +218,7 @@ function stretched(svg, stretch) {
 async function renderWord({ key, icon, out, tmp, level, levels, override = {}, greyBackdrop = false }) {
   const o = { ...DEFAULTS, ...override };
   const S = o.scene;
-  const svg = stretched(iconSvg(icon).svg, o.stretch);
+  const svg = stretched(editedSvg(key, iconSvg(icon).svg), o.stretch);
   // First a small render to learn how much of the icon's square the artwork fills.
   const probe = await renderAt(svg, 256);
   const pb = alphaBBox(probe.px, probe.w, probe.h);

@@ -3,13 +3,14 @@
 # effects and levels every file, lame encodes mono MP3.
 # Levels: each file is first brought to a peak of -1 dBFS, then turned down until its RMS
 # is at most the target of its kind, so no effect jumps out and nothing clips.
-# Needs: python3, sox, lame (Debian packages sox and lame).
+# Needs: python3, sox with its MP3 reader (for the levels check), lame (Debian packages sox,
+# libsox-fmt-mp3 and lame).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$root/assets/sound"
 here="$root/tools/sounds"
 
-bash "$root/scripts/install-deps.sh" sox lame
+bash "$root/scripts/install-deps.sh" sox libsox-fmt-mp3 lame
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

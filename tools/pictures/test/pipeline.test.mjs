@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -7,6 +8,8 @@ import { MIN_CONTRAST, backdrop, deltaE, floorShadow } from '../lib/look.mjs';
 
 const bestWindow = (grid, win, o) => candidateWindows(grid, win, { ...o, maxShare: 1, minCut: 0 })[0];
 import { checkKeys } from '../render.mjs';
+import { EDITS, editedSvg } from '../lib/edits.mjs';
+import { iconSvg } from '../lib/icons.mjs';
 
 // A premultiplied RGBA canvas with a painter for solid, opaque rectangles.
 function canvas(w, h) {
@@ -181,4 +184,19 @@ test('a white object gets a backdrop it stands out from', () => {
     assert.ok(deltaE(white, b.light) >= MIN_CONTRAST, `${key}: ${deltaE(white, b.light).toFixed(1)}`);
     assert.deepEqual(b, backdrop(key, { hue: 0, sat: 0, edge: white }));
   }
+});
+
+test('our artwork edits still fit the pinned emoji, and leave other words alone', () => {
+  // An edit that no longer finds the shapes it changes must stop the build, not quietly fall back
+  // to the unedited emoji (the hamster would read as a mouse again).
+  const keys = JSON.parse(readFileSync(new URL('../../words/keys.json', import.meta.url), 'utf8'));
+  for (const key of Object.keys(EDITS)) {
+    const entry = keys.find((e) => e.key === key);
+    assert.ok(entry, `${key} has an edit but is not a word`);
+    const svg = iconSvg(entry.icon).svg;
+    assert.notEqual(editedSvg(key, svg), svg, `${key}: the edit changed nothing`);
+  }
+  assert.throws(() => EDITS.hamster(iconSvg('mouse').svg), /hamster/);
+  const apple = iconSvg('red-apple').svg;
+  assert.equal(editedSvg('apple', apple), apple);
 });
