@@ -19,8 +19,8 @@ namespace {
 
 // A screen of the usual kinds of things: a backdrop picture, a dimming strip, a rounded and
 // stroked card, outlined and plain texts, a text fitted to its box by scaling, a turned
-// picture, a turned text (as a photo credit runs up a picture's edge), a small picture under film
-// grain with a rectangle half over it, a group with a picture and a caption, and a clipped list. Each case
+// picture, a small picture under film grain with a rectangle half over it, a group with a picture
+// and a caption, and a clipped list. Each case
 // changes one thing after a first frame; the next frame must paint only around that thing, and what it shows
 // must equal the whole stage painted afresh, pixel for pixel.
 struct Scene {
@@ -28,7 +28,8 @@ struct Scene {
   std::shared_ptr<engine::Image> badge;  // drawn turned
   std::shared_ptr<engine::Rect> strip, card, cover, dot;
   std::shared_ptr<engine::Text> word, label, title;  // the title drawn scaled
-  std::shared_ptr<engine::Text> credit;              // drawn turned
+  engine::GroupPtr credit;                           // drawn turned (made by its case)
+  std::shared_ptr<engine::Rect> sheet;               // made by its case
   engine::GroupPtr panel, list, rows;
 };
 
@@ -199,11 +200,6 @@ class PartialRedraw : public EngineFixture {
     s.badge->x = 260;
     s.badge->y = 160;
     stage()->insert(s.badge);
-    s.credit = engine::Text::create("Photo: A. Maker", "Helvetica", 9);
-    s.credit->rotation = 90;
-    s.credit->x = 140.3f;
-    s.credit->y = 480.6f;
-    stage()->insert(s.credit);
     s.dot = engine::Rect::create(12, 12);
     s.dot->setFillColor({250, 30, 200});
     put(s.dot, 150, 150, stage());
@@ -256,7 +252,7 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
       {"offscreen 640 x 1136", 640, 1136, false, false},
       {"letterboxed offscreen 900 x 700", 900, 700, true, false},
       {"window 480 x 852", 480, 852, false, true},
-      {"OpenGL window 480 x 852", 480, 852, false, true, true},
+      {"OpenGL window 490 x 870", 490, 870, false, true, true},
   };
   const Case cases[] = {
       {"a rectangle moves a little", [](Scene& s) { s.cover->x += 7; },
@@ -307,13 +303,37 @@ TEST_F(PartialRedraw, AFramePaintsOnlyAroundWhatChangedAndMatchesAWholeRedraw) {
        [](Scene& s) {
          return std::vector<engine::ObjectPtr>{s.dot, s.badge};
        }},
-      {"a rectangle passes over part of a turned text",
+      // A graphics card cuts a turned quad to the clip itself: cut to the repainted rectangle
+      // first, the quad got other texture coordinates at its new corners and came out a shade
+      // off the same quad drawn whole.
+      {"a see-through sheet slides over part of a turned photo credit",
        [](Scene& s) {
-         s.dot->x = 136.2f;
-         s.dot->y = 470.7f;
+         s.sheet->x = 48.46f;
+         s.sheet->y = 125.4f;
        },
        [](Scene& s) {
-         return std::vector<engine::ObjectPtr>{s.dot, s.credit};
+         return std::vector<engine::ObjectPtr>{s.sheet, s.credit};
+       },
+       [](Scene& s) {
+         s.credit = engine::Group::create();
+         auto byline = engine::Text::create("\xC2\xA9 Microsoft / Fluent Emoji", "Helvetica", 8);
+         byline->alpha = 0.75f;
+         auto plate = engine::Rect::create(byline->width() + 8, 14);
+         plate->setFillColor({0, 0, 0});
+         plate->alpha = 0.55f;
+         s.credit->insert(plate);
+         s.credit->insert(byline);
+         s.credit->rotation = 90;
+         s.credit->x = 57;
+         s.credit->y = 152;
+         engine::runtime().stage()->insert(s.credit);
+         s.sheet = engine::Rect::create(90, 70);
+         s.sheet->setReferencePoint(engine::RefPoint::TopLeft);
+         s.sheet->setFillColor({200, 30, 30});
+         s.sheet->alpha = 0.8f;
+         s.sheet->x = 200;
+         s.sheet->y = 400;
+         engine::runtime().stage()->insert(s.sheet);
        }},
       {"a list scrolls inside its clip", [](Scene& s) { s.rows->y -= 9; },
        [](Scene& s) { return std::vector<engine::ObjectPtr>{s.list}; }},

@@ -37,11 +37,11 @@ class HeadlessScenarioTest : public ::testing::Test {
     if (scratch) fs::remove_all(out);
   }
 
-  int runScript(const std::string& script) {
-    const std::string cmd = "cd '" + out.string() +
-                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" GLIMORA_BINARY
-                            "' --headless --locale en --documents '" +
-                            (out / "docs").string() + "' --script '" +
+  // `how`: the environment and the options that say how the game draws (headless by default).
+  int runScript(const std::string& script,
+                const std::string& how = "SDL_VIDEODRIVER=dummy '" GLIMORA_BINARY "' --headless") {
+    const std::string cmd = "cd '" + out.string() + "' && SDL_AUDIODRIVER=dummy " + how +
+                            " --locale en --documents '" + (out / "docs").string() + "' --script '" +
                             GLIMORA_TEST_DIR "/screens/scenarios/" + script + "' 2>'" +
                             (out / (script + ".log")).string() + "'";
     return std::system(cmd.c_str());
@@ -97,6 +97,34 @@ TEST_F(HeadlessScenarioTest, FirstElevenWordsThenTheCompletedScreenAndItsRestart
   Db progress(store.open("snd"));
   EXPECT_EQ(progress.getScore("arcade"), 1);
   EXPECT_EQ(progress.getCompletedScore("arcade"), 300);
+}
+
+// Every frame painted only where it changed shows, at each check of the scenario, what painting
+// the whole screen shows: with the software renderer headless, and in a window drawn by OpenGL
+// (the offscreen video driver has it through EGL; where it has not, the window falls back to the
+// software renderer and the run still checks that).
+TEST_F(HeadlessScenarioTest, PaintingOnlyWhatChangedLooksLikePaintingEverything) {
+  struct Way {
+    const char* name;
+    std::string how;
+  } const ways[] = {
+      {"headless", "SDL_VIDEODRIVER=dummy '" GLIMORA_BINARY "' --headless --repaint changed"},
+      {"letterboxed",
+       "SDL_VIDEODRIVER=dummy '" GLIMORA_BINARY "' --headless --repaint changed --window 900x700"},
+      // Mesa's OpenGL keeps memory to the end of the process: the leak check is not about ours.
+      {"OpenGL window",
+       "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengl ASAN_OPTIONS=detect_leaks=0 '" GLIMORA_BINARY
+       "' --repaint changed --window 490x870"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    fs::remove_all(out / "docs");
+    fs::create_directories(out / "docs");
+    EXPECT_EQ(runScript("repaint.txt", way.how), 0);
+    std::ifstream log(out / "repaint.txt.log");
+    for (std::string line; std::getline(log, line);)
+      if (line.find("repaint.txt:") != std::string::npos) ADD_FAILURE() << line;
+  }
 }
 
 TEST_F(HeadlessScenarioTest, SharingThroughEveryChannelShowsItsStatus) {
