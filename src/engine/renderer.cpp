@@ -366,10 +366,8 @@ SdlRenderer::~SdlRenderer() {
   if (runtime().renderer() == this) runtime().setRenderer(nullptr);
   auto& live = liveRenderers();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  for (auto& [k, p] : images_) {
+  for (auto& [k, p] : images_)
     if (p.tex) SDL_DestroyTexture(p.tex);
-    if (p.surface) SDL_FreeSurface(p.surface);
-  }
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -1004,21 +1002,14 @@ void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
   const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   SDL_Rect dst;
   // The software renderer scales slowly on every frame: scale once per size on screen instead.
-  if (software_ && pic.surface && axisAligned(img.m) && pixelRect(img.m, 0, 0, img.w, img.h, dst) &&
+  if (software_ && pic.readable && axisAligned(img.m) && pixelRect(img.m, 0, 0, img.w, img.h, dst) &&
       dst.w > 0 && dst.h > 0 && dst.w <= 4096 && dst.h <= 4096) {
     SDL_Texture* t = pic.tex;
-    if (dst.w != pic.surface->w || dst.h != pic.surface->h) {
+    if (dst.w != pic.w || dst.h != pic.h) {
       const std::string key = keyOf({dst.w, dst.h}, "i|" + img.path);
       int w, h;
       t = cached(key, w, h);
-      if (!t) {
-        SDL_Surface* scaled =
-            SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, pic.surface->format->format);
-        if (scaled && SDL_SoftStretchLinear(pic.surface, nullptr, scaled, nullptr) == 0)
-          t = remember(key, scaled);
-        else if (scaled)
-          SDL_FreeSurface(scaled);
-      }
+      if (!t) t = prescaled(key, pic, dst.w, dst.h);
     }
     if (t) {
       SDL_SetTextureBlendMode(t, blend);
@@ -1225,17 +1216,24 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
   if (!decoded.surface && decoded.error.empty()) decoded = decodePicture(path);
   pic.opaque = decoded.opaque;
   if (SDL_Surface* s = decoded.surface) {
-    pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
+    // The software renderer keeps a texture as a surface in the picture's own format: made
+    // streaming, it can be read back to pre-scale from, and the decoded surface can go.
+    if (software_) {
+      pic.tex = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+      if (pic.tex && SDL_UpdateTexture(pic.tex, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(pic.tex);
+        pic.tex = nullptr;
+      }
+      pic.readable = pic.tex != nullptr;
+    }
+    if (!pic.tex) pic.tex = SDL_CreateTextureFromSurface(renderer_, s);
     if (pic.tex) {
       SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+      pic.w = s->w;
+      pic.h = s->h;
       pic.bytes = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
     }
-    if (software_ && pic.tex) {
-      pic.surface = s;
-      pic.bytes *= 2;
-    } else {
-      SDL_FreeSurface(s);
-    }
+    SDL_FreeSurface(s);
   }
   if (!pic.tex)
     spdlog::warn("engine: cannot load image {}: {}", path,
@@ -1246,7 +1244,6 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
 
 void SdlRenderer::dropPicture(std::map<std::string, Picture>::iterator it) {
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-  if (it->second.surface) SDL_FreeSurface(it->second.surface);
   imageBytes_ -= it->second.bytes;
   opened_.erase(it->first);
   // Its copies scaled for the software renderer go with it.
@@ -1279,6 +1276,18 @@ void SdlRenderer::trimPictures() {
     if (oldest == images_.end()) break;
     dropPicture(oldest);
   }
+}
+
+SDL_Texture* SdlRenderer::prescaled(const std::string& key, const Picture& pic, int w, int h) {
+  // Read in place: locking a software texture hands out its own pixels, nothing is copied.
+  SDL_Surface* from = nullptr;
+  if (SDL_LockTextureToSurface(pic.tex, nullptr, &from) != 0) return nullptr;
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+  const bool stretched = scaled && SDL_SoftStretchLinear(from, nullptr, scaled, nullptr) == 0;
+  SDL_UnlockTexture(pic.tex);
+  if (stretched) return remember(key, scaled);
+  if (scaled) SDL_FreeSurface(scaled);
+  return nullptr;
 }
 
 SDL_Texture* SdlRenderer::cached(const std::string& key, int& w, int& h) {

@@ -140,11 +140,14 @@ class SdlRenderer : public Renderer {
   void setClip(const PixelRect& r);
   bool realOutputSize(int& w, int& h) const;
   struct Picture {
-    SDL_Surface* surface = nullptr;  // kept by the software renderer, to pre-scale from
+    // The one copy of its pixels. On the software renderer a texture is a surface of its own, so
+    // it is made readable there and pre-scaled from, instead of keeping the decoded surface too.
     SDL_Texture* tex = nullptr;
+    bool readable = false;  // tex can be locked to read its pixels
+    int w = 0, h = 0;
     bool opaque = false;  // no alpha channel (photos): drawn without blending when fully opaque
     uint64_t used = 0;    // the frame that last drew it
-    size_t bytes = 0;     // what its texture (and the kept surface) take
+    size_t bytes = 0;     // what its texture takes
     std::filesystem::file_time_type written{};  // the file as it was loaded
     uintmax_t fileSize = 0;
   };
@@ -168,6 +171,8 @@ class SdlRenderer : public Renderer {
   void drawRect(const Item& r);
   SDL_Texture* cached(const std::string& key, int& w, int& h);
   SDL_Texture* remember(const std::string& key, SDL_Surface* s);  // takes the surface
+  // `pic` (a readable texture) stretched to w x h, remembered under `key`; null on failure.
+  SDL_Texture* prescaled(const std::string& key, const Picture& pic, int w, int h);
   void trimCache();
   void trimPictures();
   void dropPicture(std::map<std::string, Picture>::iterator it);

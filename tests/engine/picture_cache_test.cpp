@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/renderer.h"
 #include "support/engine_fixture.h"
@@ -182,6 +184,64 @@ TEST_F(PictureCache, APictureWrittenAgainUnderItsNameShowsAsItIsNow) {
   draw();
   EXPECT_EQ(renderer->pictureBytes(), bytes);
   EXPECT_EQ(drawnAt(2), colors["p"]);
+}
+
+// The software renderer holds one copy of a picture's pixels and pre-scales from it: what a
+// picture costs is its own size once, and what it draws at its own size and scaled is the file's
+// pixels, the scaled one as stretching the file would give.
+TEST_F(PictureCache, ASoftwarePictureIsHeldOnceAndDrawnFromThatCopy) {
+  constexpr int kSide = 64;
+  const auto path = (dir / "gradient.png").string();
+  {
+    // Opaque, so it is copied without blending and every pixel can be compared exactly.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 24, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3;
+        p[0] = static_cast<uint8_t>(x * 4);
+        p[1] = static_cast<uint8_t>(y * 4);
+        p[2] = static_cast<uint8_t>((x * y) % 251);
+      }
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(file, nullptr);
+
+  const struct {
+    const char* name;
+    float units;  // drawn at 2 pixels a unit
+  } cases[] = {{"at its own size", kSide / 2.0f}, {"pre-scaled", 40}, {"pre-scaled down", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int px = static_cast<int>(c.units * 2);
+    auto img = engine::Image::create(path, c.units, c.units);
+    ASSERT_NE(img, nullptr);
+    img->setReferencePoint(engine::RefPoint::TopLeft);
+    stage()->insert(img);
+    draw();
+    EXPECT_EQ(renderer->pictureBytes(), size_t{kSide} * kSide * 4);
+
+    SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, px, px, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(SDL_SoftStretchLinear(file, nullptr, want, nullptr), 0);
+    const std::vector<uint32_t> out = renderer->outputPixels();
+    ASSERT_EQ(out.size(), size_t{640} * 1136);
+    int wrong = 0;
+    for (int y = 0; y < px; ++y)
+      for (int x = 0; x < px; ++x) {
+        const uint32_t w = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(want->pixels) +
+                                                             y * want->pitch + x * 4);
+        if ((out[static_cast<size_t>(y) * 640 + x] | 0xff000000u) != (w | 0xff000000u)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "of " << px * px << " pixels";
+    SDL_FreeSurface(want);
+    img->removeSelf();
+    draw();
+  }
+  SDL_FreeSurface(file);
 }
 
 // Every level brings texts of its own (its word, its credit, its number): once their screen is
