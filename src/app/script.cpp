@@ -207,7 +207,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& rawLine) {
   }
   if (cmd == "check-repaint") {
     if (w.size() > 2) return error("check-repaint takes at most a file name");
-    if (!checkRepaint) return error("there is no window to check");
+    if (!checkRepaint) return error("check-repaint needs every frame drawn (--repaint changed)");
     rt.advance(0);  // what a frame would show now
     if (std::string diff = checkRepaint(w.size() == 2 ? w[1] : std::string{}); !diff.empty())
       return error(diff);

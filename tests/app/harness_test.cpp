@@ -120,7 +120,7 @@ TEST(Harness, InteractiveScriptAnswersEveryLineWithOneLine) {
 TEST(Harness, LaunchFlagsAreParsedAndChecked) {
   const char* good[] = {"glimora",    "--headless", "--platform", "android",     "--device-pixels",
                         "768x1024",   "--locale",   "de_DE",      "--simulator", "--epoch",
-                        "1700000000", "--window",   "320x568"};
+                        "1700000000", "--window",   "320x568",    "--repaint",   "whole"};
   int code = -1;
   auto o = app::parseLaunchOptions(static_cast<int>(std::size(good)), const_cast<char**>(good), code);
   ASSERT_TRUE(o);
@@ -133,6 +133,7 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
   ASSERT_TRUE(o->epoch);
   EXPECT_EQ(*o->epoch, 1700000000);
   EXPECT_EQ(o->windowW, 320);
+  EXPECT_EQ(o->repaint, "whole");
   EXPECT_EQ(o->args.size(), std::size(good));
 
   const char* sets[] = {"glimora", "--set", "rateLink=https://rate.example.org/a", "--set",
@@ -150,6 +151,7 @@ TEST(Harness, LaunchFlagsAreParsedAndChecked) {
                    std::vector<const char*>{"glimora", "--epoch", "inf"},
                    std::vector<const char*>{"glimora", "--epoch", "1e300"},
                    std::vector<const char*>{"glimora", "--documents", ""},
+                   std::vector<const char*>{"glimora", "--repaint", "sometimes"},
                    std::vector<const char*>{"glimora", "--nonsense"}}) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
