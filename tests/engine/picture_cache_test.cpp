@@ -1,8 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -233,7 +233,7 @@ TEST_F(PictureCache, ASoftwarePictureIsHeldOnceAndDrawnFromThatCopy) {
     for (int y = 0; y < px; ++y)
       for (int x = 0; x < px; ++x) {
         const uint32_t w = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(want->pixels) +
-                                                             y * want->pitch + x * 4);
+                                                              y * want->pitch + x * 4);
         if ((out[static_cast<size_t>(y) * 640 + x] | 0xff000000u) != (w | 0xff000000u)) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << "of " << px * px << " pixels";
