@@ -367,4 +367,29 @@ void resetFeeds() {
   feedsState() = FeedsState{};
 }
 
+std::optional<std::string> pairedText(const json& feed, const char* pairsKey) {
+  auto value = lookUpPair(objectAt(feed, pairsKey));
+  if (!value) return std::nullopt;
+  if (!value->is_string()) {
+    spdlog::warn("promotion feed: {} names {} for this game, not a text; ignored", pairsKey, value->dump());
+    return std::nullopt;
+  }
+  return value->get<std::string>();
+}
+
+std::optional<std::string> chosenPromotion(const json& feed) {
+  auto key = pairedText(feed, "promopairs");
+  if (!key || *key == "none" || *key == "hide") return std::nullopt;
+  return key;
+}
+
+const json* promotionRecord(const json& feed, const std::string& key) {
+  const json* promotions = objectAt(feed, "promotions");
+  return promotions ? objectAt(*promotions, key) : nullptr;
+}
+
+bool forFreeVersionOnly(const json& record) {
+  return textAt(record, "displayfor") == "free";
+}
+
 }  // namespace glimora::promo

@@ -90,6 +90,15 @@ void setPromotionConsumer(Feed f, PromotionConsumer consumer);
 // The value of the first of tavorinID + "_full_" + lang, tavorinID + "_full", tavorinID + "_" +
 // lang, tavorinID present in `pairs`; nothing when none is (or `pairs` is no object).
 std::optional<nlohmann::json> lookUpPair(const nlohmann::json* pairs);
+// The text that lookUpPair finds in the feed's `pairsKey` object; a value of another type counts as
+// none (with a console line).
+std::optional<std::string> pairedText(const nlohmann::json& feed, const char* pairsKey);
+// The promotion the feed's "promopairs" names for this game; "none" and "hide" name none.
+std::optional<std::string> chosenPromotion(const nlohmann::json& feed);
+// That promotion's record in the feed's "promotions"; null when there is none.
+const nlohmann::json* promotionRecord(const nlohmann::json& feed, const std::string& key);
+// A promotion for players of the free version only: the paid game never shows it.
+bool forFreeVersionOnly(const nlohmann::json& record);
 
 // Forgets the in-memory state of every feed, and drops the answers still on their way (shutDown).
 void resetFeeds();

@@ -31,24 +31,6 @@ RepeatState& repeat() {
   return s;
 }
 
-// The promotion key the pair lookup names, when it is a text other than "none" and "hide".
-std::optional<std::string> chosenKey(const json& feed) {
-  auto value = lookUpPair(objectAt(feed, "promopairs"));
-  if (!value || !value->is_string()) return std::nullopt;
-  std::string key = value->get<std::string>();
-  if (key == "none" || key == "hide") return std::nullopt;
-  return key;
-}
-
-const json* recordFor(const json& feed, const std::string& key) {
-  const json* promotions = objectAt(feed, "promotions");
-  return promotions ? objectAt(*promotions, key) : nullptr;
-}
-
-bool freeOnly(const json& record) {
-  return textAt(record, "displayfor") == "free";
-}
-
 // A frequency the record carries but that cannot be used is told on the console; the promotion is
 // then shown once, as one without a frequency.
 std::optional<long long> usableFrequency(const json& record) {
@@ -92,12 +74,12 @@ void loadAlertPromo() {
 }
 
 void actOnAlertFeed(const json& feed, const std::string& body) {
-  auto key = chosenKey(feed);
+  auto key = chosenPromotion(feed);
   if (!key) {
     trackEvent("cancel_currentisHide", kDebug);
     return;
   }
-  const json* record = recordFor(feed, *key);
+  const json* record = promotionRecord(feed, *key);
   if (!record) {
     trackEvent("cancel_noimagespecified", kDebug);
     return;
@@ -111,7 +93,7 @@ void actOnAlertFeed(const json& feed, const std::string& body) {
     keepPromotionFeed(Feed::AlertPromo, body);
     trackEvent("frequencyexists", kDebug);
   }
-  if (freeOnly(*record)) return;
+  if (forFreeVersionOnly(*record)) return;
   prepareAlertPromotion(*record);
 }
 
@@ -120,17 +102,17 @@ void showAlertByFrequency() {
   if (s.array && s.frequency > 0) {
     if (s.currentRound % s.frequency == 0) {
       auto key = textAt(*s.array, "current");
-      const json* record = key ? recordFor(*s.array, *key) : nullptr;
-      if (record && !freeOnly(*record)) prepareAlertPromotion(*record);
+      const json* record = key ? promotionRecord(*s.array, *key) : nullptr;
+      if (record && !forFreeVersionOnly(*record)) prepareAlertPromotion(*record);
     }
     ++s.currentRound;
     return;
   }
   auto kept = readKeptFeed(Feed::AlertPromo);
   if (!kept) return;
-  auto key = chosenKey(*kept);
+  auto key = chosenPromotion(*kept);
   if (!key) return;
-  const json* record = recordFor(*kept, *key);
+  const json* record = promotionRecord(*kept, *key);
   if (!record) return;
   auto f = usableFrequency(*record);
   if (!f) return;
@@ -138,8 +120,8 @@ void showAlertByFrequency() {
   s.array = std::move(*kept);
   s.frequency = *f;
   s.currentRound = *f;
-  const json& chosen = *recordFor(*s.array, *key);
-  if (!freeOnly(chosen)) prepareAlertPromotion(chosen);
+  const json& chosen = *promotionRecord(*s.array, *key);
+  if (!forFreeVersionOnly(chosen)) prepareAlertPromotion(chosen);
   ++s.currentRound;
 }
 

@@ -33,39 +33,12 @@ ImagePromoState& state() {
 // Bumped by every reset: a picture that arrives after its run ended is not shown.
 unsigned generation = 0;
 
-// The text the pair lookup finds in `pairsKey`; a value of another type counts as none.
-std::optional<std::string> pairText(const json& feed, const char* pairsKey) {
-  auto value = lookUpPair(objectAt(feed, pairsKey));
-  if (!value) return std::nullopt;
-  if (!value->is_string()) {
-    spdlog::warn("picture promotion: {} names {} for this game, not a text; ignored", pairsKey,
-                 value->dump());
-    return std::nullopt;
-  }
-  return value->get<std::string>();
-}
-
-// The promotion the feed names for this game; "none" and "hide" name none.
-std::optional<std::string> promotionKey(const json& feed) {
-  auto key = pairText(feed, "promopairs");
-  if (!key || *key == "none" || *key == "hide") return std::nullopt;
-  return key;
-}
-
-const json* recordFor(const json& feed, const std::string& key) {
-  const json* promotions = objectAt(feed, "promotions");
-  return promotions ? objectAt(*promotions, key) : nullptr;
-}
-
-bool freeOnly(const json& record) {
-  return textAt(record, "displayfor") == "free";
-}
 // An advert network's slot stands in the feed for an advert, not a picture of ours.
 bool isRevMob(const json& record) {
   return textAt(record, "isRevMob") == "true";
 }
 bool showable(const json& record) {
-  return !freeOnly(record) && !isRevMob(record);
+  return !forFreeVersionOnly(record) && !isRevMob(record);
 }
 
 std::optional<std::string> pictureUrl(const json& record) {
@@ -101,7 +74,7 @@ void repeatFromKeptFeed() {
   auto kept = readKeptFeed(Feed::ImagePromo);
   if (!kept) return;
   auto current = textAt(*kept, "current");
-  const json* named = current ? recordFor(*kept, *current) : nullptr;
+  const json* named = current ? promotionRecord(*kept, *current) : nullptr;
   if (!named || !named->contains("frequency")) return;
   const long long frequency = promoFrequency(*named, "frequency");
   if (frequency == 0) return;  // never matches, in this run or any other
@@ -110,13 +83,13 @@ void repeatFromKeptFeed() {
   s.array = std::move(*kept);
   s.frequency = frequency;
   s.currentRound = 1;
-  s.campaign = pairText(*s.array, "campaignpairs");
+  s.campaign = pairedText(*s.array, "campaignpairs");
   if (s.campaign) {
     s.frequency = campaignFrequency(*s.array, *s.campaign);
     s.theCampaign = campaignList(*s.array, *s.campaign);
     if (s.theCampaign) showCampaignPromotion(*s.array);
-  } else if (auto key = promotionKey(*s.array)) {
-    if (const json* record = recordFor(*s.array, *key); record && showable(*record)) prepare(*record);
+  } else if (auto key = chosenPromotion(*s.array)) {
+    if (const json* record = promotionRecord(*s.array, *key); record && showable(*record)) prepare(*record);
   }
   ++s.currentRound;
 }
@@ -172,7 +145,7 @@ void loadImagePromo() {
 
 void actOnImageFeed(const json& feed, const std::string& body) {
   ImagePromoState& s = state();
-  if (auto campaign = pairText(feed, "campaignpairs")) {
+  if (auto campaign = pairedText(feed, "campaignpairs")) {
     s.array = feed;
     s.campaign = campaign;
     s.frequency = campaignFrequency(feed, *campaign);
@@ -187,12 +160,12 @@ void actOnImageFeed(const json& feed, const std::string& body) {
     showByFrequency();  // shows now only when the campaign's period is 1
     return;
   }
-  auto key = promotionKey(feed);
+  auto key = chosenPromotion(feed);
   if (!key) {
     trackEvent("cancel_currentisHide", kDebug);
     return;
   }
-  const json* record = recordFor(feed, *key);
+  const json* record = promotionRecord(feed, *key);
   if (!record) {
     trackEvent("cancel_noimagespecified", kDebug);
     return;
@@ -206,7 +179,7 @@ void actOnImageFeed(const json& feed, const std::string& body) {
     keepPromotionFeed(Feed::ImagePromo, body);
     trackEvent("frequencyexists", kKeepDebug);
   }
-  if (freeOnly(*record)) return;
+  if (forFreeVersionOnly(*record)) return;
   auto url = pictureUrl(*record);
   if (!url) {
     spdlog::warn("picture promotion: \"{}\" has no picture; nothing shown", *key);
@@ -232,8 +205,8 @@ void showByFrequency() {
   if (s.frequency > 0 && s.currentRound % s.frequency == 0) {
     if (s.campaign) {
       showCampaignPromotion(*s.array);
-    } else if (auto key = promotionKey(*s.array)) {
-      if (const json* record = recordFor(*s.array, *key); record && showable(*record)) prepare(*record);
+    } else if (auto key = chosenPromotion(*s.array)) {
+      if (const json* record = promotionRecord(*s.array, *key); record && showable(*record)) prepare(*record);
     }
   }
   ++s.currentRound;
@@ -251,7 +224,7 @@ void showCampaignPromotion(const json& kept) {
   if (*s.currentCampaignRound > length) s.currentCampaignRound = 1;
   const long long at = *s.currentCampaignRound;
   const json* record =
-      at <= length ? recordFor(kept, (*s.theCampaign)[static_cast<size_t>(at - 1)]) : nullptr;
+      at <= length ? promotionRecord(kept, (*s.theCampaign)[static_cast<size_t>(at - 1)]) : nullptr;
   if (!record) {
     trackEvent("cancel_noimagespecified", kDebug);
     return;

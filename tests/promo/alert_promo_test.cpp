@@ -69,20 +69,6 @@ class AlertPromoTest : public ServicesFixture {
     ASSERT_TRUE(alerts.press(button));
     runFramesUntil([] { return false; }, 2);
   }
-  std::vector<std::string> eventsIn(const std::string& category) const {
-    std::vector<std::string> out;
-    for (const auto& e : analytics.events)
-      if (e.rfind(category + "_", 0) == 0) out.push_back(e.substr(category.size() + 1));
-    return out;
-  }
-  std::optional<std::string> doc(const std::string& name) const {
-    std::ifstream in(documents / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void putDoc(const std::string& name, const std::string& text) {
-    std::ofstream(documents / name, std::ios::binary) << text;
-  }
 
   FeedServer server;
   std::unique_ptr<platform::CurlHttp> curl_;

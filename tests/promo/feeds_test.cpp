@@ -67,22 +67,6 @@ class FeedFlowTest : public ServicesFixture {
     promo::refreshListFeed(f);
     ASSERT_TRUE(counting_->settle());
   }
-  // The events of one category, in order, without the category.
-  std::vector<std::string> eventsIn(const std::string& category) const {
-    std::vector<std::string> out;
-    for (const auto& e : analytics.events)
-      if (e.rfind(category + "_", 0) == 0) out.push_back(e.substr(category.size() + 1));
-    return out;
-  }
-  std::optional<std::string> doc(const std::string& name) const {
-    std::ifstream in(documents / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void putDoc(const std::string& name, const std::string& text) {
-    fs::create_directories((documents / name).parent_path());
-    std::ofstream(documents / name, std::ios::binary) << text;
-  }
 
   FeedServer server;
   std::unique_ptr<platform::CurlHttp> curl_;

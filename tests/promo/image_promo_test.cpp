@@ -104,20 +104,6 @@ class ImagePromoTest : public ServicesFixture, public Input {
   void closeAll() {
     while (auto p = promo::promoPopup()) p->remover();
   }
-  std::vector<std::string> eventsIn(const std::string& category) const {
-    std::vector<std::string> out;
-    for (const auto& e : analytics.events)
-      if (e.rfind(category + "_", 0) == 0) out.push_back(e.substr(category.size() + 1));
-    return out;
-  }
-  std::optional<std::string> doc(const std::string& name) const {
-    std::ifstream in(documents / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void putDoc(const std::string& name, const std::string& text) {
-    std::ofstream(documents / name, std::ios::binary) << text;
-  }
 
   std::string png_;
   double openedAt_ = 0;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -67,4 +69,22 @@ void ServicesFixture::reopenBoxes() {
   boxes.reset();
   boxes = std::make_unique<platform::SqliteBoxStore>(documents / "boxes.sqlite");
   platform::services().boxes = boxes.get();
+}
+
+std::vector<std::string> ServicesFixture::eventsIn(const std::string& category) const {
+  std::vector<std::string> out;
+  for (const auto& e : analytics.events)
+    if (e.rfind(category + "_", 0) == 0) out.push_back(e.substr(category.size() + 1));
+  return out;
+}
+
+std::optional<std::string> ServicesFixture::doc(const std::string& name) const {
+  std::ifstream in(documents / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ServicesFixture::putDoc(const std::string& name, const std::string& text) {
+  std::filesystem::create_directories((documents / name).parent_path());
+  std::ofstream(documents / name, std::ios::binary) << text;
 }

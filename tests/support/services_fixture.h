@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/event_thread.h"
 #include "platform/recording.h"
@@ -29,6 +32,12 @@ class ServicesFixture : public ::testing::Test {
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   // Closes and reopens the box store on the same database file, as a restart of the game would.
   void reopenBoxes();
+
+  // The analytics events of one category, in order, without the category.
+  std::vector<std::string> eventsIn(const std::string& category) const;
+  // A file in the documents folder (nothing when it is not there), and writing one.
+  std::optional<std::string> doc(const std::string& name) const;
+  void putDoc(const std::string& name, const std::string& text);
 
   std::filesystem::path documents;  // removed after the test
   std::unique_ptr<platform::SdlFiles> files;
