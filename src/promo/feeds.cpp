@@ -392,4 +392,24 @@ bool forFreeVersionOnly(const json& record) {
   return textAt(record, "displayfor") == "free";
 }
 
+std::optional<ChosenPromotion> chosenPromotionRecord(const json& feed, const char* debugCategory) {
+  auto key = chosenPromotion(feed);
+  if (!key) {
+    trackEvent("cancel_currentisHide", debugCategory);
+    return std::nullopt;
+  }
+  const json* record = promotionRecord(feed, *key);
+  if (!record) {
+    trackEvent("cancel_noimagespecified", debugCategory);
+    return std::nullopt;
+  }
+  return ChosenPromotion{*key, record};
+}
+
+std::optional<std::string> promotionLink(const json& record) {
+  const std::string l = language;
+  if (isAndroid) return firstText(record, {"androidLink_" + l, "androidLink_en", "androidLink", "link_en"});
+  return firstText(record, {"link_" + l, "link_en"});
+}
+
 }  // namespace glimora::promo

@@ -99,6 +99,15 @@ std::optional<std::string> chosenPromotion(const nlohmann::json& feed);
 const nlohmann::json* promotionRecord(const nlohmann::json& feed, const std::string& key);
 // A promotion for players of the free version only: the paid game never shows it.
 bool forFreeVersionOnly(const nlohmann::json& record);
+// The chosen promotion and its record. When there is none, "cancel_currentisHide" (nothing chosen)
+// or "cancel_noimagespecified" (no record) is told in `debugCategory`.
+struct ChosenPromotion {
+  std::string key;
+  const nlohmann::json* record;
+};
+std::optional<ChosenPromotion> chosenPromotionRecord(const nlohmann::json& feed, const char* debugCategory);
+// Where a promotion's record sends the player on this platform, in the player's language first.
+std::optional<std::string> promotionLink(const nlohmann::json& record);
 
 // Forgets the in-memory state of every feed, and drops the answers still on their way (shutDown).
 void resetFeeds();

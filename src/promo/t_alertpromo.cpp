@@ -74,20 +74,14 @@ void loadAlertPromo() {
 }
 
 void actOnAlertFeed(const json& feed, const std::string& body) {
-  auto key = chosenPromotion(feed);
-  if (!key) {
-    trackEvent("cancel_currentisHide", kDebug);
-    return;
-  }
-  const json* record = promotionRecord(feed, *key);
-  if (!record) {
-    trackEvent("cancel_noimagespecified", kDebug);
-    return;
-  }
+  auto chosen = chosenPromotionRecord(feed, kDebug);
+  if (!chosen) return;
+  const std::string key = chosen->key;
+  const json* record = chosen->record;
   if (auto f = usableFrequency(*record)) {
     RepeatState& s = repeat();
     s.array = feed;
-    (*s.array)["current"] = *key;
+    (*s.array)["current"] = key;
     s.frequency = *f;
     s.currentRound = *f;
     keepPromotionFeed(Feed::AlertPromo, body);
@@ -132,10 +126,7 @@ void prepareAlertPromotion(const json& record) {
   t.message = firstText(record, {"textcontent_" + l, "textcontent_en"});
   t.actionLabel = firstText(record, {"button1_" + l, "button1_en"});
   t.dismissLabel = firstText(record, {"button2_" + l, "button2_en"});
-  if (isAndroid)
-    t.link = firstText(record, {"androidLink_" + l, "androidLink_en", "androidLink", "link_en"});
-  else
-    t.link = firstText(record, {"link_" + l, "link_en"});
+  t.link = promotionLink(record);
   showPromotionAlert(t);
 }
 

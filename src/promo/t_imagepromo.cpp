@@ -56,16 +56,24 @@ std::optional<std::vector<std::string>> campaignList(const json& feed, const std
   return campaigns ? textList(*campaigns, campaign) : std::nullopt;
 }
 
-// Downloads `url` into "p.png"; `then(ok)` runs unless the run ended meanwhile.
-void downloadInto(const std::string& url, std::function<void(bool)> then) {
-  downloadPicture(url, kPromoPicture, [run = generation, then = std::move(then)](bool ok) {
-    if (run == generation) then(ok);
-  });
-}
-
 // Shows the record with its own id.
 void prepare(const json& record) {
   preparePromotion(record, textAt(record, "current"));
+}
+
+// Downloads the record's picture into "p.png" and shows it, then runs `afterShown`; a failed
+// download shows nothing. A picture that arrives after its run ended is dropped.
+void downloadAndShow(const std::string& url, const json& record, std::function<void()> afterShown = {}) {
+  downloadPicture(url, kPromoPicture,
+                  [run = generation, chosen = record, afterShown = std::move(afterShown)](bool ok) {
+                    if (run != generation) return;
+                    if (!ok) {
+                      trackEvent("imagedownload_failed", kDebug);
+                      return;
+                    }
+                    prepare(chosen);
+                    if (afterShown) afterShown();
+                  });
 }
 
 // The repeat state of a copy kept by an earlier run, when its top-level `current` names a
@@ -160,16 +168,10 @@ void actOnImageFeed(const json& feed, const std::string& body) {
     showByFrequency();  // shows now only when the campaign's period is 1
     return;
   }
-  auto key = chosenPromotion(feed);
-  if (!key) {
-    trackEvent("cancel_currentisHide", kDebug);
-    return;
-  }
-  const json* record = promotionRecord(feed, *key);
-  if (!record) {
-    trackEvent("cancel_noimagespecified", kDebug);
-    return;
-  }
+  auto chosen = chosenPromotionRecord(feed, kDebug);
+  if (!chosen) return;
+  const std::string key = chosen->key;
+  const json* record = chosen->record;
   if (isRevMob(*record)) return;
   if (record->contains("frequency")) {
     s.array = feed;
@@ -182,16 +184,10 @@ void actOnImageFeed(const json& feed, const std::string& body) {
   if (forFreeVersionOnly(*record)) return;
   auto url = pictureUrl(*record);
   if (!url) {
-    spdlog::warn("picture promotion: \"{}\" has no picture; nothing shown", *key);
+    spdlog::warn("picture promotion: \"{}\" has no picture; nothing shown", key);
     return;
   }
-  downloadInto(*url, [chosen = *record](bool ok) {
-    if (!ok) {
-      trackEvent("imagedownload_failed", kDebug);
-      return;
-    }
-    prepare(chosen);
-  });
+  downloadAndShow(*url, *record);
 }
 
 void showByFrequency() {
@@ -239,24 +235,13 @@ void showCampaignPromotion(const json& kept) {
     trackEvent("imagedownload_failed", kDebug);
     return;
   }
-  downloadInto(*url, [chosen = *record](bool ok) {
-    if (!ok) {
-      trackEvent("imagedownload_failed", kDebug);
-      return;
-    }
-    prepare(chosen);
-    advanceCampaign();
-  });
+  downloadAndShow(*url, *record, advanceCampaign);
 }
 
 void preparePromotion(const json& record, const std::optional<std::string>& id) {
-  const std::string l = language;
   PromoImage p;
   p.file = kPromoPicture;
-  if (isAndroid)
-    p.link = firstText(record, {"androidLink_" + l, "androidLink_en", "androidLink", "link_en"});
-  else
-    p.link = firstText(record, {"link_" + l, "link_en"});
+  p.link = promotionLink(record);
   p.style = textAt(record, "style");
   for (const auto& [key, size] : {std::pair{"w", &p.w}, std::pair{"h", &p.h}}) {
     *size = numberAt(record, key);
