@@ -144,6 +144,17 @@ class GameFixture : public ServicesFixture, public Input {
     }));
   }
 
+  // The first object of that name on the stage (or under `root`) that has not been removed.
+  engine::ObjectPtr find(const std::string& name) { return findIn(engine::runtime().stage(), name); }
+  static engine::ObjectPtr findIn(const engine::ObjectPtr& root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name == name && !root->isRemoved()) return root;
+    if (root->kind() == engine::Kind::Group)
+      for (const auto& c : asGroup(root).children())
+        if (auto f = findIn(c, name)) return f;
+    return nullptr;
+  }
+
  private:
   std::unique_ptr<FixtureCatalogueFiles> catalogueFiles_;
 };

@@ -15,15 +15,6 @@ class DrawnAlertsTest : public GameFixture {
     GameFixture::SetUp();
     start();
   }
-  engine::ObjectPtr find(const std::string& name) { return findIn(engine::runtime().stage(), name); }
-  static engine::ObjectPtr findIn(const engine::ObjectPtr& o, const std::string& name) {
-    if (!o) return nullptr;
-    if (o->name == name && !o->isRemoved()) return o;
-    if (o->kind() == engine::Kind::Group)
-      for (const auto& c : asGroup(o).children())
-        if (auto f = findIn(c, name)) return f;
-    return nullptr;
-  }
   DrawnAlerts drawn;
 };
 

@@ -31,15 +31,6 @@ class SheetComposersTest : public GameFixture {
     start();
     platform::services().composers = &sheets;
   }
-  engine::ObjectPtr find(const std::string& name) { return findIn(engine::runtime().stage(), name); }
-  static engine::ObjectPtr findIn(const engine::ObjectPtr& o, const std::string& name) {
-    if (!o) return nullptr;
-    if (o->name == name && !o->isRemoved()) return o;
-    if (o->kind() == engine::Kind::Group)
-      for (const auto& c : asGroup(o).children())
-        if (auto f = findIn(c, name)) return f;
-    return nullptr;
-  }
   std::string shown() { return statusOnShow() ? joinedTexts(statusOnShow()) : ""; }
   RecordingHandoff handoff;
   SheetComposers sheets{handoff};
