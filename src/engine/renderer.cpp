@@ -698,28 +698,23 @@ void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float p
   }
 }
 
+bool SdlRenderer::unchanged(const Item& now, const Item& was) const {
+  // A new image of a picture held may show a file written again under the same name.
+  return now.obj == was.obj && now.looksLike(was) && (now.path.empty() || opened_.count(now.path) == 0);
+}
+
 std::vector<PixelRect> SdlRenderer::changedAreas() const {
   std::vector<PixelRect> areas;
   const auto changed = [&](const Item& was, const Item& now) {
-    // A new image of a picture held may show a file written again under the same name.
-    if (now.looksLike(was) && (now.path.empty() || opened_.count(now.path) == 0)) return;
+    if (unchanged(now, was)) return;
     areas.push_back(was.shown);
     areas.push_back(now.shown);
   };
-  // Most frames draw the same objects in the same order: compare them pairwise.
-  bool sameObjects = items_.size() == lastItems_.size();
-  for (size_t i = 0; sameObjects && i < items_.size(); ++i)
-    sameObjects = items_[i].obj == lastItems_[i].obj && items_[i].part == lastItems_[i].part &&
-                  items_[i].tile == lastItems_[i].tile;
-  if (sameObjects) {
-    for (size_t i = 0; i < items_.size(); ++i) changed(lastItems_[i], items_[i]);
-    return areas;
-  }
-  // Otherwise find each object's last appearance. One that came, went, or changed its place in
-  // the drawing order changes where it is and where it was.
+  // Which object an item draws, and which of its parts.
   struct Key {
     const DisplayObject* obj;
     int part;
+    static Key of(const Item& it) { return {it.obj, static_cast<int>(it.part) * 4096 + it.tile}; }
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -727,16 +722,24 @@ std::vector<PixelRect> SdlRenderer::changedAreas() const {
       return std::hash<const void*>()(k.obj) ^ (static_cast<size_t>(k.part) * 0x9e3779b97f4a7c15ull);
     }
   };
+  // Most frames draw the same objects in the same order: compare them pairwise.
+  bool sameObjects = items_.size() == lastItems_.size();
+  for (size_t i = 0; sameObjects && i < items_.size(); ++i)
+    sameObjects = Key::of(items_[i]) == Key::of(lastItems_[i]);
+  if (sameObjects) {
+    for (size_t i = 0; i < items_.size(); ++i) changed(lastItems_[i], items_[i]);
+    return areas;
+  }
+  // Otherwise find each object's last appearance. One that came, went, or changed its place in
+  // the drawing order changes where it is and where it was.
   std::unordered_map<Key, size_t, KeyHash> before;
   before.reserve(lastItems_.size());
-  for (size_t i = 0; i < lastItems_.size(); ++i)
-    before.emplace(Key{lastItems_[i].obj, static_cast<int>(lastItems_[i].part) * 4096 + lastItems_[i].tile},
-                   i);
+  for (size_t i = 0; i < lastItems_.size(); ++i) before.emplace(Key::of(lastItems_[i]), i);
   std::vector<bool> matched(lastItems_.size(), false);
   size_t latest = 0;  // the highest earlier position met so far
   bool any = false;
   for (const Item& now : items_) {
-    auto it = before.find(Key{now.obj, static_cast<int>(now.part) * 4096 + now.tile});
+    auto it = before.find(Key::of(now));
     if (it == before.end()) {
       areas.push_back(now.shown);
       continue;
@@ -817,18 +820,14 @@ void SdlRenderer::redrawAll() {
 
 size_t SdlRenderer::unchangedLead() const {
   size_t n = 0;
-  while (n < items_.size() && n < lastItems_.size() && items_[n].obj == lastItems_[n].obj &&
-         items_[n].looksLike(lastItems_[n]) && (items_[n].path.empty() || opened_.count(items_[n].path) == 0))
-    ++n;
+  while (n < items_.size() && n < lastItems_.size() && unchanged(items_[n], lastItems_[n])) ++n;
   return n;
 }
 
 void SdlRenderer::keepBase(const std::vector<PixelRect>& areas, size_t lead) {
   // The base still shows the bottom of this frame: the same objects looking the same.
   bool valid = base_ && baseItems_.size() <= items_.size() && baseH_ == outH_ && baseW_ == outW_;
-  for (size_t i = 0; valid && i < baseItems_.size(); ++i)
-    valid = items_[i].obj == baseItems_[i].obj && items_[i].looksLike(baseItems_[i]) &&
-            (items_[i].path.empty() || opened_.count(items_[i].path) == 0);
+  for (size_t i = 0; valid && i < baseItems_.size(); ++i) valid = unchanged(items_[i], baseItems_[i]);
   if (valid && !baseItems_.empty()) {
     baseUsed_ = true;
     return;

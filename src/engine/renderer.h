@@ -129,6 +129,8 @@ class SdlRenderer : public Renderer {
                const PixelRect& clip);
   Item& nextItem(const DisplayObject& o, Part part, const detail::Affine& m, float alpha,
                  const PixelRect& clip);
+  // `now` is the object drawn as `was`, looking the same, its picture's file not written again.
+  bool unchanged(const Item& now, const Item& was) const;
   std::vector<PixelRect> changedAreas() const;
   void widenForScaledDrawing(std::vector<PixelRect>& areas);
   bool drawsAlikeWhenCut(Item& it);
