@@ -253,6 +253,12 @@ void copyAt(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& dst, SDL_Color c) {
   SDL_RenderCopy(r, t, nullptr, &dst);
 }
 
+// A text's dark edge in output pixels at `pxPerUnit` pixels per content unit (a thin one still
+// takes a pixel).
+int outlinePixels(float outline, float pxPerUnit) {
+  return outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * pxPerUnit))) : 0;
+}
+
 std::string keyOf(std::initializer_list<long> parts, const std::string& tail) {
   std::string k;
   for (long p : parts) {
@@ -661,8 +667,7 @@ void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float p
       it.size = txt.size();
       it.outline = txt.outline;
       // The letters' texture may reach past the measured box by its dark edge and a pixel or two.
-      const int edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
-      const float g = static_cast<float>(edge + 2) / std::min(sx_, sy_);
+      const float g = static_cast<float>(outlinePixels(txt.outline, sy_) + 2) / std::min(sx_, sy_);
       keep(it, extent(m, -g, -g, it.w + g, it.h + g, 2));
       break;
     }
@@ -773,8 +778,8 @@ bool SdlRenderer::drawsAlikeWhenCut(Item& it) {
              box.w <= 4096 && box.h <= 4096;
       break;
     case Part::Text: {
-      int tw = 0, th = 0, edge = 0;
-      safe = !textTexture(it, tw, th, edge) || textBox(it, tw, th, edge, box);
+      int tw = 0, th = 0, reach = 0;
+      safe = !textTexture(it, tw, th, reach) || textBox(it, tw, th, reach, box);
       break;
     }
     case Part::Rect:
@@ -1071,14 +1076,19 @@ void SdlRenderer::drawStretchedRect(const Item& r) {
   SDL_RenderFillRectF(renderer_, &rc);
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Item& txt, int& tw, int& th, int& edge) {
+SDL_Texture* SdlRenderer::textTexture(const Item& txt, int& tw, int& th, int& reach) {
   // Glyphs at the output's pixel scale, so they stay sharp however the window is stretched.
   const int px = std::max(1, static_cast<int>(std::lround(txt.size * sy_)));
-  edge = txt.outline > 0 ? std::max(1, static_cast<int>(std::lround(txt.outline * sy_))) : 0;
+  const int edge = outlinePixels(txt.outline, sy_);
+  // The texture reaches past the letters by the edge, when the edge could be drawn.
+  const auto reachOf = [edge](int w, int h) { return w > 2 * edge && h > 2 * edge ? edge : 0; };
   const std::string file = fonts::fileFor(txt.font);
   const std::string key = keyOf({px, edge}, "t|" + file + '\x1f' + txt.text);
   SDL_Texture* t = cached(key, tw, th);
-  if (t) return t;
+  if (t) {
+    reach = reachOf(tw, th);
+    return t;
+  }
   TTF_Font* font = fonts::open(file, px);
   if (!font) return nullptr;
   // Rendered white; the tint comes from the texture's colour mod.
@@ -1100,34 +1110,33 @@ SDL_Texture* SdlRenderer::textTexture(const Item& txt, int& tw, int& th, int& ed
   }
   tw = s->w;
   th = s->h;
+  reach = reachOf(tw, th);
   return remember(key, s);
 }
 
-bool SdlRenderer::textBox(const Item& txt, int tw, int th, int edge, SDL_Rect& at) const {
-  // The letters' own size, without the edge (when the edge could be drawn).
-  const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
-  const int lw = tw - 2 * grow, lh = th - 2 * grow;
+bool SdlRenderer::textBox(const Item& txt, int tw, int th, int reach, SDL_Rect& at) const {
+  // The letters' own size, without the edge.
+  const int lw = tw - 2 * reach, lh = th - 2 * reach;
   SDL_Rect box;
   if (!axisAligned(txt.m) || !pixelRect(txt.m, 0, 0, txt.w, txt.h, box) || std::abs(box.w - lw) > 2 ||
       std::abs(box.h - lh) > 2)
     return false;
   // Unscaled: one pixel of the texture on one pixel of the screen, centred in the measured box.
-  at = SDL_Rect{box.x + (box.w - lw) / 2 - grow, box.y + (box.h - lh) / 2 - grow, tw, th};
+  at = SDL_Rect{box.x + (box.w - lw) / 2 - reach, box.y + (box.h - lh) / 2 - reach, tw, th};
   return true;
 }
 
 void SdlRenderer::drawText(const Item& txt) {
-  int tw = 0, th = 0, edge = 0;
-  SDL_Texture* t = textTexture(txt, tw, th, edge);
+  int tw = 0, th = 0, reach = 0;
+  SDL_Texture* t = textTexture(txt, tw, th, reach);
   if (!t) return;
   const SDL_Color c = colorOf(txt.tint, txt.alpha);
   SDL_Rect at;
-  if (textBox(txt, tw, th, edge, at)) {
+  if (textBox(txt, tw, th, reach, at)) {
     copyAt(renderer_, t, at, c);
     return;
   }
-  const int grow = tw > 2 * edge && th > 2 * edge ? edge : 0;
-  const float g = static_cast<float>(grow) / sy_;  // the edge in the text's own units
+  const float g = static_cast<float>(reach) / sy_;  // the edge in the text's own units
   drawTexture(renderer_, t, txt.m * Affine{1, 0, 0, 1, -g, -g}, txt.w + 2 * g, txt.h + 2 * g, c, software_);
 }
 

@@ -166,9 +166,11 @@ class SdlRenderer : public Renderer {
   void drawMarginTile(const Item& img);
   SDL_FRect stretchedRect(const Item& r) const;  // a plain fill reaching on into the margins
   void drawStretchedRect(const Item& r);
-  SDL_Texture* textTexture(const Item& txt, int& w, int& h, int& edge);
+  // The text's letters as drawn at this output's scale, w x h, reaching `reach` pixels past the
+  // letters on every side (their dark edge).
+  SDL_Texture* textTexture(const Item& txt, int& w, int& h, int& reach);
   // Where an unscaled text texture of tw x th goes (false when the text is drawn scaled).
-  bool textBox(const Item& txt, int tw, int th, int edge, SDL_Rect& at) const;
+  bool textBox(const Item& txt, int tw, int th, int reach, SDL_Rect& at) const;
   void drawText(const Item& txt);
   void drawRect(const Item& r);
   SDL_Texture* cached(const std::string& key, int& w, int& h);
