@@ -224,16 +224,26 @@ void drawTexture(SDL_Renderer* r, SDL_Texture* tex, const Affine& m, float w, fl
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-SDL_Rect pixelBounds(const Affine& m, const Bounds& b) {
+// Where the corners of a box in object coordinates land in output pixels: the least and the
+// greatest x and y among them.
+struct Span {
+  float x0, y0, x1, y1;
+};
+Span spanOf(const Affine& m, float x0, float y0, float x1, float y1) {
   float xs[4], ys[4];
-  m.apply(b.xMin, b.yMin, xs[0], ys[0]);
-  m.apply(b.xMax, b.yMin, xs[1], ys[1]);
-  m.apply(b.xMax, b.yMax, xs[2], ys[2]);
-  m.apply(b.xMin, b.yMax, xs[3], ys[3]);
-  const float x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
-  const float y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-  const int ix = static_cast<int>(std::lround(x0)), iy = static_cast<int>(std::lround(y0));
-  return SDL_Rect{ix, iy, static_cast<int>(std::lround(x1)) - ix, static_cast<int>(std::lround(y1)) - iy};
+  m.apply(x0, y0, xs[0], ys[0]);
+  m.apply(x1, y0, xs[1], ys[1]);
+  m.apply(x1, y1, xs[2], ys[2]);
+  m.apply(x0, y1, xs[3], ys[3]);
+  return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+          *std::max_element(ys, ys + 4)};
+}
+
+// The box's span rounded to the nearest pixels.
+PixelRect pixelBounds(const Affine& m, const Bounds& b) {
+  const Span s = spanOf(m, b.xMin, b.yMin, b.xMax, b.yMax);
+  const int ix = static_cast<int>(std::lround(s.x0)), iy = static_cast<int>(std::lround(s.y0));
+  return {ix, iy, static_cast<int>(std::lround(s.x1)) - ix, static_cast<int>(std::lround(s.y1)) - iy};
 }
 
 // The integer pixel rectangle of an axis-aligned, unflipped box; false when flipped.
@@ -420,13 +430,7 @@ SDL_Rect sdlRect(const PixelRect& r) {
 // The whole pixels a box in object coordinates may touch, `pad` pixels wider on every side (for
 // rounding, filtering and anti-aliased edges).
 PixelRect extent(const Affine& m, float x0, float y0, float x1, float y1, int pad) {
-  float xs[4], ys[4];
-  m.apply(x0, y0, xs[0], ys[0]);
-  m.apply(x1, y0, xs[1], ys[1]);
-  m.apply(x1, y1, xs[2], ys[2]);
-  m.apply(x0, y1, xs[3], ys[3]);
-  const float lx = *std::min_element(xs, xs + 4), hx = *std::max_element(xs, xs + 4);
-  const float ly = *std::min_element(ys, ys + 4), hy = *std::max_element(ys, ys + 4);
+  const auto [lx, ly, hx, hy] = spanOf(m, x0, y0, x1, y1);
   if (!std::isfinite(lx) || !std::isfinite(hx) || !std::isfinite(ly) || !std::isfinite(hy)) return {};
   // Far beyond any output: kept in range so the sums below cannot overflow.
   constexpr float kFar = 1 << 20;
@@ -440,11 +444,14 @@ PixelRect extent(const Affine& m, float x0, float y0, float x1, float y1, int pa
 // Rectangles that overlap or touch become one; many small ones, or ones that together cover
 // most of their common bounds, become their bounds.
 void mergeAreas(std::vector<PixelRect>& areas) {
-  constexpr size_t kMany = 8;
-  if (areas.size() > 4 * kMany) {
+  const auto intoOne = [&areas] {
     PixelRect all;
     for (const PixelRect& r : areas) all = unite(all, r);
     areas.assign(1, all);
+  };
+  constexpr size_t kMany = 8;
+  if (areas.size() > 4 * kMany) {
+    intoOne();
     return;
   }
   for (bool merged = true; merged;) {
@@ -463,11 +470,7 @@ void mergeAreas(std::vector<PixelRect>& areas) {
         }
       }
   }
-  if (areas.size() > kMany) {
-    PixelRect all;
-    for (const PixelRect& r : areas) all = unite(all, r);
-    areas.assign(1, all);
-  }
+  if (areas.size() > kMany) intoOne();
 }
 
 }  // namespace
@@ -629,8 +632,7 @@ void SdlRenderer::collect(const DisplayObject& o, const Affine& parentM, float p
       const auto& g = static_cast<const Group&>(o);
       PixelRect inner = clip;
       if (g.clips) {
-        const SDL_Rect c = pixelBounds(m, g.clipRect);
-        inner = intersect(PixelRect{c.x, c.y, c.w, c.h}, clip);
+        inner = intersect(pixelBounds(m, g.clipRect), clip);
         if (inner.empty()) return;
       }
       for (const auto& c : g.children()) collect(*c, m, alpha, inner);
