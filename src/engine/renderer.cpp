@@ -302,6 +302,17 @@ std::string cpuDrawnOpenGl(SDL_Renderer* r) {
 #endif
 }
 
+// A texture of the output's size to paint into and copy out one to one over what is there: the
+// nearest pixel is the same pixel, and cheaper to find.
+SDL_Texture* keptPicture(SDL_Renderer* r, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  }
+  return t;
+}
+
 // Every renderer alive, so each hears when an image leaves the stage. Never destroyed: renderers
 // kept in statics may go after it would have.
 std::vector<SdlRenderer*>& liveRenderers() {
@@ -505,7 +516,6 @@ void SdlRenderer::present() {
   if (canvas_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, canvas_);
@@ -541,9 +551,7 @@ void SdlRenderer::drawStage(const Group& stage) {
   if (forWindow_ && retained_ && (!canvas_ || canvasW_ != w || canvasH_ != h)) {
     if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
     if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    // Copied out one to one: the nearest pixel is the same pixel, and cheaper to find.
-    if (canvas_) SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    canvas_ = keptPicture(renderer_, w, h);
     if (canvas_ && SDL_SetRenderTarget(renderer_, canvas_) != 0) {
       SDL_DestroyTexture(canvas_);
       canvas_ = nullptr;
@@ -857,10 +865,8 @@ void SdlRenderer::keepBase(const std::vector<PixelRect>& areas, size_t lead) {
     base_ = nullptr;
   }
   if (!base_) {
-    base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    base_ = keptPicture(renderer_, outW_, outH_);
     if (!base_) return;
-    SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(base_, SDL_ScaleModeNearest);
     baseW_ = outW_;
     baseH_ = outH_;
   }
@@ -980,7 +986,6 @@ void SdlRenderer::drawGrain(const Affine& m, float w, float h, uint8_t alpha) {
   SDL_Rect dst;
   if (!axisAligned(m) || !pixelRect(m, 0, 0, w, h, dst)) {
     // Turned or mirrored (an animation passing by): the tile stretched over the picture.
-    SDL_SetTextureBlendMode(grain_, SDL_BLENDMODE_MUL);
     drawTexture(renderer_, grain_, m, w, h, SDL_Color{alpha, alpha, alpha, alpha}, software_);
     return;
   }
