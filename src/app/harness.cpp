@@ -297,6 +297,10 @@ int run(const LaunchOptions& opts) {
 
   SDL_Window* win = nullptr;
   std::unique_ptr<engine::SdlRenderer> renderer;
+  const auto setUp = [&opts](engine::SdlRenderer& r) {
+    r.setViewportMode(viewportModeOf(opts));
+    if (opts.repaint == "whole") r.setRepaintAll(true);
+  };
   if (opts.headless) {
     const int w = opts.windowW > 0 ? opts.windowW : 640, h = opts.windowH > 0 ? opts.windowH : 1136;
     renderer = engine::SdlRenderer::offscreen(w, h);
@@ -304,9 +308,8 @@ int run(const LaunchOptions& opts) {
       SDL_Quit();
       return 1;
     }
-    renderer->setViewportMode(viewportModeOf(opts));
+    setUp(*renderer);
   }
-  if (renderer && opts.repaint == "whole") renderer->setRepaintAll(true);
 
   int code = 0;
   {
@@ -333,23 +336,18 @@ int run(const LaunchOptions& opts) {
       engine::prefetchStagePictures(*rt.stage());
       win = openWindow(opts);
       if (win) renderer = engine::SdlRenderer::forWindow(win, softwareOnly());
-      if (!renderer) {
-        engine::dropPrefetched();
-        rt.setWakeHandler(nullptr);
-        if (gameStop() && !opts.demo) gameStop()();
-        rt.reset();
-        activeServices() = nullptr;
-        if (win) SDL_DestroyWindow(win);
-        SDL_Quit();
-        return 1;
+      if (renderer) {
+        setUp(*renderer);
+        services.setRenderer(renderer.get());
+        rt.setRenderer(renderer.get());
       }
-      renderer->setViewportMode(viewportModeOf(opts));
-      if (opts.repaint == "whole") renderer->setRepaintAll(true);
-      services.setRenderer(renderer.get());
-      rt.setRenderer(renderer.get());
     }
 
-    if (!opts.dev.empty()) {
+    if (!renderer) {
+      // No window to play in: the game that was started ends as it does at any other exit.
+      engine::dropPrefetched();
+      code = 1;
+    } else if (!opts.dev.empty()) {
       rt.advance(0);
       code = runDeveloperCommand(opts.dev);
     } else if (!opts.script.empty()) {
