@@ -1339,18 +1339,6 @@ void SdlRenderer::trimCache() {
   }
 }
 
-SDL_Surface* SdlRenderer::readPixels() {
-  const int w = pixelWidth(), h = pixelHeight();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
-    spdlog::error("engine: cannot read the screen: {}", SDL_GetError());
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  return s;
-}
-
 std::vector<uint32_t> SdlRenderer::outputPixels() {
   const int w = pixelWidth(), h = pixelHeight();
   std::vector<uint32_t> px(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
@@ -1416,6 +1404,16 @@ bool encodeAndWrite(SDL_Surface* s, const std::string& file, bool png, int quali
   return writeWhole(bytes, file);
 }
 
+// Writes pixels read from the output (ARGB, rows of `w`) as PNG or JPEG.
+bool writePixels(std::vector<uint32_t>& px, int w, const std::string& file, bool png, int quality) {
+  const int h = w > 0 ? static_cast<int>(px.size() / static_cast<size_t>(w)) : 0;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  const bool ok = encodeAndWrite(s, file, png, quality);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
 }  // namespace
 
 RepaintDifference SdlRenderer::checkAgainstWholeRepaint(const Group& stage, const std::string& file) {
@@ -1423,7 +1421,7 @@ RepaintDifference SdlRenderer::checkAgainstWholeRepaint(const Group& stage, cons
   std::vector<uint32_t> kept = outputPixels();
   redrawAll();
   drawStage(stage);
-  const std::vector<uint32_t> whole = outputPixels();
+  std::vector<uint32_t> whole = outputPixels();
   if (kept.size() != whole.size() || kept.empty()) {
     d.pixels = std::max(kept.size(), whole.size());
     return d;
@@ -1438,31 +1436,28 @@ RepaintDifference SdlRenderer::checkAgainstWholeRepaint(const Group& stage, cons
     }
   }
   if (d.pixels > 0 && !file.empty()) {
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(kept.data(), w, pixelHeight(), 32, w * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888)) {
-      encodeAndWrite(s, file, true, 0);
-      SDL_FreeSurface(s);
-    }
+    writePixels(kept, w, file, true, 0);
     const std::string stem = file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
-    savePng(stem + "-whole.png");
+    writePixels(whole, w, stem + "-whole.png", true, 0);
   }
   return d;
 }
 
+bool SdlRenderer::saveOutput(const std::string& file, bool png, int quality) {
+  std::vector<uint32_t> px = outputPixels();
+  if (px.empty()) {
+    spdlog::error("engine: cannot read the screen: {}", SDL_GetError());
+    return false;
+  }
+  return writePixels(px, pixelWidth(), file, png, quality);
+}
+
 bool SdlRenderer::savePng(const std::string& file) {
-  SDL_Surface* s = readPixels();
-  if (!s) return false;
-  const bool ok = encodeAndWrite(s, file, true, 0);
-  SDL_FreeSurface(s);
-  return ok;
+  return saveOutput(file, true, 0);
 }
 
 bool SdlRenderer::saveJpeg(const std::string& file, int quality) {
-  SDL_Surface* s = readPixels();
-  if (!s) return false;
-  const bool ok = encodeAndWrite(s, file, false, quality);
-  SDL_FreeSurface(s);
-  return ok;
+  return saveOutput(file, false, quality);
 }
 
 bool saveContentPng(const std::string& file, int scale) {

@@ -180,7 +180,7 @@ class SdlRenderer : public Renderer {
   void trimCache();
   void trimPictures();
   void dropPicture(std::map<std::string, Picture>::iterator it);
-  SDL_Surface* readPixels();
+  bool saveOutput(const std::string& file, bool png, int quality);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target (owned)
