@@ -257,6 +257,13 @@ bool pixelRect(const Affine& m, float x0, float y0, float x1, float y1, SDL_Rect
   return true;
 }
 
+// Where a picture over 0..w x 0..h goes as a copy pixel for pixel (pre-scaled to its size on
+// screen by the software renderer): upright, unmirrored, and not too large to pre-scale.
+bool copiedWhole(const Affine& m, float w, float h, SDL_Rect& dst) {
+  return axisAligned(m) && pixelRect(m, 0, 0, w, h, dst) && dst.w > 0 && dst.h > 0 && dst.w <= 4096 &&
+         dst.h <= 4096;
+}
+
 void copyAt(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& dst, SDL_Color c) {
   SDL_SetTextureColorMod(t, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t, c.a);
@@ -784,8 +791,7 @@ bool SdlRenderer::drawsAlikeWhenCut(Item& it) {
   SDL_Rect box;
   switch (it.part) {
     case Part::Image:
-      safe = axisAligned(it.m) && pixelRect(it.m, 0, 0, it.w, it.h, box) && box.w > 0 && box.h > 0 &&
-             box.w <= 4096 && box.h <= 4096;
+      safe = copiedWhole(it.m, it.w, it.h, box);
       break;
     case Part::Text: {
       int tw = 0, th = 0, reach = 0;
@@ -1013,8 +1019,7 @@ void SdlRenderer::drawPicture(const Item& img, const Picture& pic) {
   const SDL_BlendMode blend = pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   SDL_Rect dst;
   // The software renderer scales slowly on every frame: scale once per size on screen instead.
-  if (software_ && pic.readable && axisAligned(img.m) && pixelRect(img.m, 0, 0, img.w, img.h, dst) &&
-      dst.w > 0 && dst.h > 0 && dst.w <= 4096 && dst.h <= 4096) {
+  if (software_ && pic.readable && copiedWhole(img.m, img.w, img.h, dst)) {
     SDL_Texture* t = pic.tex;
     if (dst.w != pic.w || dst.h != pic.h) {
       const std::string key = keyOf({dst.w, dst.h}, "i|" + img.path);
