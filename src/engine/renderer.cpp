@@ -506,7 +506,8 @@ int SdlRenderer::pixelHeight() const {
 }
 
 bool SdlRenderer::realOutputSize(int& w, int& h) const {
-  // While the canvas is the target, the renderer reports the canvas's size: ask the window's.
+  // While the canvas is the target, the renderer reports the canvas's size: ask the window's. That
+  // sets the target twice, so each question asks once for both sides.
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (target) SDL_SetRenderTarget(renderer_, nullptr);
   const bool ok = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
@@ -535,7 +536,9 @@ void SdlRenderer::present() {
 }
 
 Viewport SdlRenderer::viewport() const {
-  return fitViewport(pixelWidth(), pixelHeight(), mode_);
+  int w = 0, h = 0;
+  realOutputSize(w, h);
+  return fitViewport(w, h, mode_);
 }
 
 void SdlRenderer::drawStage(const Group& stage) {
@@ -1345,7 +1348,8 @@ void SdlRenderer::trimCache() {
 }
 
 std::vector<uint32_t> SdlRenderer::outputPixels() {
-  const int w = pixelWidth(), h = pixelHeight();
+  int w = 0, h = 0;
+  realOutputSize(w, h);
   std::vector<uint32_t> px(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
   if (px.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
     return {};
@@ -1355,7 +1359,9 @@ std::vector<uint32_t> SdlRenderer::outputPixels() {
 Color SdlRenderer::pixelAt(int x, int y) {
   Uint32 px = 0;
   const SDL_Rect r{x, y, 1, 1};
-  if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color{0, 0, 0};
+  int w = 0, h = 0;
+  realOutputSize(w, h);
+  if (x < 0 || y < 0 || x >= w || y >= h) return Color{0, 0, 0};
   if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) return Color{0, 0, 0};
   return Color{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
 }
