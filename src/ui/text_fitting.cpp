@@ -200,14 +200,16 @@ engine::ObjectPtr createInfoPlate(float contentWidth, float contentHeight, bool 
 }
 
 engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha) {
+                              float shadowAlpha, engine::Color color) {
   auto g = engine::Group::create();
   auto shadow = engine::Text::create(text, font, size);
   shadow->setFillColor({0, 0, 0});
   shadow->alpha = shadowAlpha;
   shadow->y = drop;
   g->insert(shadow);
-  g->insert(engine::Text::create(text, font, size));
+  auto front = engine::Text::create(text, font, size);
+  front->setFillColor(color);
+  g->insert(front);
   return g;
 }
 

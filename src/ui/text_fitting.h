@@ -89,10 +89,10 @@ engine::ObjectPtr createInfoPlate(float contentWidth, float contentHeight, bool 
 // Moves a group's children so that the centre of their bounds lies at the group's origin.
 void centreOnOrigin(engine::Group& group);
 
-// A white single-line text over a black copy `drop` units lower at `shadowAlpha`, both centred on
-// the group's origin: the look of headlines, captions and badges.
+// A single-line text (white unless `color` says otherwise) over a black copy `drop` units lower at
+// `shadowAlpha`, both centred on the group's origin: the look of headlines, captions and badges.
 engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha = 1.0f);
+                              float shadowAlpha = 1.0f, engine::Color color = {});
 
 // Gives every light text under `root` (not the black shadow copies) a dark outline `width`
 // units wide, for texts that lie over pictures, tiles or a dimmed screen.
