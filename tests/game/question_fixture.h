@@ -17,12 +17,13 @@
 #include "shell/options.h"
 #include "store/t_db.h"
 #include "support/input.h"
+#include "support/scene.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora {
 
-class QuestionFixture : public ServicesFixture, public testing::Input {
+class QuestionFixture : public ServicesFixture, public testing::Input, public testing::Scene {
  protected:
   // The question tests' own names for the shared input helpers.
   static constexpr double kFrame = kFrameMs;
@@ -105,11 +106,6 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
           return true;
     }
     return false;
-  }
-  int played(const std::string& sound) {
-    return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
-      return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
-    }));
   }
   // Moves a tile to the back of a hint list, so that it is the one the next hint takes.
   void takeNext(const std::vector<std::shared_ptr<KeyTile>>& list, const std::shared_ptr<KeyTile>& tile) {

@@ -38,6 +38,9 @@ class ServicesFixture : public ::testing::Test {
   // A file in the documents folder (nothing when it is not there), and writing one.
   std::optional<std::string> doc(const std::string& name) const;
   void putDoc(const std::string& name, const std::string& text);
+  // How often the event was reported, and how often "sound/<sound>.mp3" was played.
+  int eventCount(const std::string& event) const;
+  int soundCount(const std::string& sound) const;
 
   std::filesystem::path documents;  // removed after the test
   std::unique_ptr<platform::SdlFiles> files;
