@@ -67,11 +67,6 @@ class HelpShareTest : public QuestionFixture {
       if (t.find(part) != std::string::npos) return true;
     return false;
   }
-  // As the fixture does at the start, with the capture that reads the scene.
-  void loadFixtureCatalogue() {
-    QuestionFixture::loadFixtureCatalogue();
-    platform::services().capture = &sceneCapture;
-  }
   void share(const std::string& service) { tap(*q->hg()->shareButtons.at(service)); }
   std::filesystem::path picture() { return files->path(kSharePicture, platform::Dir::Temporary); }
 
@@ -176,7 +171,7 @@ TEST_F(HelpShareTest, TheFacebookExplanationComesUntilItIsAccepted) {
   reopenBoxes();
   startGame();
   advance(700);
-  loadFixtureCatalogue();
+  readyToPlay();
   open(1);
   const size_t alertsBefore = alerts.alerts().size();
   share("facebook");
