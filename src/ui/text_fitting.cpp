@@ -115,6 +115,21 @@ engine::GroupPtr autoWrappedText(std::string_view text, const WrapStyle& style) 
   return block;
 }
 
+engine::GroupPtr shadowedWrappedText(std::string_view text, const WrapStyle& style, float drop,
+                                     float shadowAlpha) {
+  WrapStyle shadowStyle = style;
+  shadowStyle.color = {0, 0, 0};
+  auto shadow = autoWrappedText(text, shadowStyle);
+  auto front = autoWrappedText(text, style);
+  if (!shadow || !front) return nullptr;
+  shadow->alpha = shadowAlpha;
+  shadow->y = drop;
+  auto g = engine::Group::create();
+  g->insert(shadow);
+  g->insert(front);
+  return g;
+}
+
 engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style) {
   if (text.empty()) return nullptr;
   auto block = engine::Group::create();

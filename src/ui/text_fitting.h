@@ -59,6 +59,10 @@ engine::GroupPtr autoWrappedText(std::string_view text, const WrapStyle& style =
 // The same fitting, each line a boxed caption; lines emitted empty at a break are hidden and take
 // no room. Null for an empty text.
 engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style = {});
+// The block of autoWrappedText over a black copy of it `drop` units lower at `shadowAlpha`, both
+// centred on the group's origin. Null for an empty text.
+engine::GroupPtr shadowedWrappedText(std::string_view text, const WrapStyle& style, float drop,
+                                     float shadowAlpha);
 
 struct BoxStyle {
   std::string font;  // empty: appFont of the options
