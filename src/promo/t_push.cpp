@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kCategory = "push";
 constexpr double kGrantDelayMs = 3000;
-constexpr double kSuspendedWindowMs = 10000;
 // Payloads of the push service are a few kilobytes at most.
 constexpr size_t kMaxPayloadBytes = size_t{64} * 1024;
 constexpr size_t kMaxTokenBytes = 1024;
@@ -191,12 +190,16 @@ void onNotification(const platform::PushEvent& e) {
   }
 }
 
+void endSuspendedWindowLater() {
+  engine::performWithDelay(kSuspendedWindowMs, [] { options().pushItWasSuspended = false; });
+}
+
 void loadPush() {
   if (isAndroid) return;  // no push handling on Android
   if (auto payload = launchNotification()) {
     report("launchArgs");
     options().pushItWasSuspended = true;
-    engine::performWithDelay(kSuspendedWindowMs, [] { options().pushItWasSuspended = false; });
+    endSuspendedWindowLater();
     if (auto n = readPushPayload(*payload)) triggerPush(*n);
   }
   if (auto* push = platform::services().push) push->setListener(onNotification);
