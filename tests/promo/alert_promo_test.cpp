@@ -77,12 +77,6 @@ class AlertPromoTest : public ServicesFixture {
   bool androidBefore_ = false;
 };
 
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
-
 // A feed whose pair for this game names promotion "p1" with the given record.
 std::string feedWith(const json& record, const std::string& date = "a1", const json& pair = "p1") {
   return json{{"date", date}, {"promopairs", {{"t31", pair}}}, {"promotions", {{"p1", record}}}}.dump();

@@ -21,12 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using promo::Feed;
 
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
-
 class FeedFlowTest : public ServicesFixture {
  protected:
   void SetUp() override {

@@ -111,12 +111,6 @@ class ImagePromoTest : public ServicesFixture, public Input {
   bool androidBefore_ = false;
 };
 
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
-
 // A promotion with a picture, a link and the id `id`, with `extra` on top (null removes a key).
 json promotion(const json& extra = json::object(), const std::string& id = "p") {
   json r = {{"image_en", kPicture}, {"link_en", kLink}, {"current", id}};
