@@ -68,11 +68,7 @@ bool repeatFromKeptFeed() {
 // would bring the withdrawn promotion back from "pac.cfg".
 void forgetOldFeed() {
   resetAlertPromo();
-  if (auto* files = platform::services().files) {
-    const auto kept = feedSpec(Feed::AlertPromo).cacheFile;
-    if (files->exists(kept, platform::Dir::Documents) && !files->remove(kept, platform::Dir::Documents))
-      spdlog::warn("alert promotion: cannot remove {}", kept);
-  }
+  forgetKeptFeed(Feed::AlertPromo);
 }
 
 }  // namespace
