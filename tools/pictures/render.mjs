@@ -232,16 +232,19 @@ async function renderWord({ key, icon, out, tmp, level, levels, override = {}, g
   const crops = planCrops(box, { x: close.x, y: close.y }, { ...o, x: undefined, y: undefined, zoom: close.zoom });
 
   const objFile = path.join(tmp, `${key}.rgba`);
-  const shadowFile = path.join(tmp, `${key}.shadow`);
   writeFileSync(objFile, straighten(big.px));
-  const alpha = (x, y) => big.px[(y * big.w + x) * 4 + 3];
-  writeFileSync(shadowFile, floorShadow({ alpha, w: big.w, h: big.h, ox, oy, scene: S }));
+  // Things in the sky cast no floor shadow.
+  const shadowFile = o.sky ? null : path.join(tmp, `${key}.shadow`);
+  if (shadowFile) {
+    const alpha = (x, y) => big.px[(y * big.w + x) * 4 + 3];
+    writeFileSync(shadowFile, floorShadow({ alpha, w: big.w, h: big.h, ox, oy, scene: S }));
+  }
   try {
     const args = sceneCommand({ objFile, shadowFile, w: big.w, h: big.h, ox, oy, scene: S, colours, crops, out, size: o.size, sky: !!o.sky });
     await run('convert', args, { maxBuffer: 1 << 24 });
   } finally {
     rmSync(objFile, { force: true });
-    rmSync(shadowFile, { force: true });
+    if (shadowFile) rmSync(shadowFile, { force: true });
   }
   const f = (v, d = 1000) => Math.round(v * d) / d;
   return {
