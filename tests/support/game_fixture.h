@@ -116,9 +116,7 @@ class GameFixture : public ServicesFixture, public Input {
   static std::string joinedTexts(const engine::ObjectPtr& root) {
     std::vector<std::string> all;
     texts(root, all);
-    std::string s;
-    for (const auto& t : all) s += (s.empty() ? "" : " ") + t;
-    return s;
+    return joined(all);
   }
 
   // A transparent full-screen object that takes every touch reaching it, counted by "began";

@@ -78,6 +78,12 @@ std::vector<std::string> ServicesFixture::eventsIn(const std::string& category) 
   return out;
 }
 
+std::string ServicesFixture::joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
+  return s;
+}
+
 std::optional<std::string> ServicesFixture::doc(const std::string& name) const {
   std::ifstream in(documents / name, std::ios::binary);
   if (!in) return std::nullopt;
