@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/services.h"
+#include "store/scrambled_number.h"
 
 namespace glimora {
 
@@ -25,6 +26,8 @@ class Db {
   explicit Db(std::shared_ptr<platform::Box> box);
 
   // ---- scrambled numbers (written and read by the codec of store/scrambled_number.h)
+  // The scrambled text of `value`: one of the store's own operations, as the codec writes it.
+  static std::string hideNum(long long value) { return glimora::hideNum(value); }
   // The number held by `stored`, as decodeNum reads it; 0 for nothing. A text whose length
   // trailer does not match is also reported as a tamper event.
   long long getNum(std::optional<std::string_view> stored) const;
