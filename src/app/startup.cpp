@@ -8,6 +8,7 @@
 #include "engine/animation.h"
 #include "engine/runtime.h"
 #include "platform/services.h"
+#include "promo/t_push.h"
 #include "screens/main_menu.h"
 #include "shell/globals.h"
 #include "shell/options.h"
@@ -30,8 +31,7 @@ void onSystemEvent(platform::SystemEvent e) {
     units::displayPromo();
     units::showPromoAlert();
     engine::performWithDelay(100, [] { units::offerRating(7); });
-    // A later suspension does not cancel this: the flag only says "recently in the background".
-    engine::performWithDelay(10000, [] { options().pushItWasSuspended = false; });
+    promo::endSuspendedWindowLater();
   } else if (e == platform::SystemEvent::Suspend) {
     o.pushItWasSuspended = true;
   }

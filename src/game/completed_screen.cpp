@@ -77,16 +77,9 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(const CompletedArgs& args) {
   g->insert(headline);
 
   const std::string bodyText = lang.get("completed_category_full");
-  auto body = engine::Group::create();
-  WrapStyle style{.font = options().appFont, .size = 28, .maxWidth = 260, .lineHeight = 36};
-  if (auto shadow = autoWrappedText(
-          bodyText,
-          {.font = style.font, .size = 28, .color = {0, 0, 0}, .maxWidth = 260, .lineHeight = 36})) {
-    shadow->alpha = 0.6f;
-    shadow->y = 4;
-    body->insert(shadow);
-  }
-  if (auto text = autoWrappedText(bodyText, style)) body->insert(text);
+  auto body = shadowedWrappedText(
+      bodyText, {.font = options().appFont, .size = 28, .maxWidth = 260, .lineHeight = 36}, 4, 0.6f);
+  if (!body) body = engine::Group::create();
   // A long text shrinks as a whole to the room between the headline and the buttons, never squashed.
   if (const float h = body->height(); h > 190) body->xScale = body->yScale = 190 / h;
   body->x = cx;

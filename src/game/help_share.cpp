@@ -26,22 +26,10 @@ constexpr float kPictureDrop = 6;
 // A white text block over a black copy `drop` units lower, centred at (cx, y).
 void addShadowedBlock(engine::Group& overlay, const std::string& text, float size, float lineHeight,
                       float drop, float shadowAlpha, float y, float maxHeight) {
-  auto block = engine::Group::create();
-  auto shadow = autoWrappedText(text, {.font = options().appFont,
-                                       .size = size,
-                                       .color = {0, 0, 0},
-                                       .maxWidth = 280,
-                                       .lineHeight = lineHeight});
-  auto front = autoWrappedText(text, {.font = options().appFont,
-                                      .size = size,
-                                      .color = {255, 255, 255},
-                                      .maxWidth = 280,
-                                      .lineHeight = lineHeight});
-  if (!front || !shadow) return;
-  shadow->alpha = shadowAlpha;
-  shadow->y = drop;
-  block->insert(shadow);
-  block->insert(front);
+  auto block = shadowedWrappedText(
+      text, {.font = options().appFont, .size = size, .maxWidth = 280, .lineHeight = lineHeight}, drop,
+      shadowAlpha);
+  if (!block) return;
   if (maxHeight > 0) scaleToBox(block, 280, maxHeight);
   block->x = cx;
   block->y = y;

@@ -25,16 +25,7 @@ constexpr float kViewTop = 60, kViewBottom = 508;  // in screen units
 
 // Orange headline text over a faint shadow, centred on the group's origin.
 engine::GroupPtr orangeHeadline(const std::string& text, float size) {
-  auto g = engine::Group::create();
-  auto shadow = engine::Text::create(text, options().headlineFont, size);
-  shadow->setFillColor({0, 0, 0});
-  shadow->alpha = 0.15f;
-  shadow->y = 2;
-  g->insert(shadow);
-  auto front = engine::Text::create(text, options().headlineFont, size);
-  front->setFillColor(kOrange);
-  g->insert(front);
-  return g;
+  return shadowedText(text, options().headlineFont, size, 2, 0.15f, kOrange);
 }
 
 std::string headlineKey(const std::string& reason) {

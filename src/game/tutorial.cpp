@@ -68,20 +68,10 @@ void Tutorial::createSlide(int n) {
   }
 
   const std::string text = lang.get("tutorial_text_" + std::to_string(n));
-  auto pair = engine::Group::create();
+  auto pair = shadowedWrappedText(
+      text, {.font = options().appFont, .size = 24, .maxWidth = l.boxWidth, .lineHeight = 24}, 2, 0.8f);
+  if (!pair) pair = engine::Group::create();  // an empty text: the slide's pictures alone
   pair->name = "tutorial_text";
-  if (auto shadow = autoWrappedText(text, {.font = options().appFont,
-                                           .size = 24,
-                                           .color = {0, 0, 0},
-                                           .maxWidth = l.boxWidth,
-                                           .lineHeight = 24})) {
-    shadow->alpha = 0.8f;
-    shadow->y = 2;
-    pair->insert(shadow);
-  }
-  if (auto body = autoWrappedText(
-          text, {.font = options().appFont, .size = 24, .maxWidth = l.boxWidth, .lineHeight = 24}))
-    pair->insert(body);
   // It lies over the board, the hint buttons and the white keyboard tiles.
   outlineTexts(pair, 2);
   scaleToBox(pair, l.boxWidth, l.boxHeight);

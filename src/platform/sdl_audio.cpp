@@ -141,6 +141,18 @@ void SdlAudio::holdWhenQuiet() {
   if (Mix_Playing(-1) == 0) holdMixing();
 }
 
+void SdlAudio::decode(Sound& s, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  Mix_Chunk* chunk = Mix_LoadWAV(s.file.c_str());
+  const std::string error = chunk ? std::string() : Mix_GetError();
+  lock.lock();
+  s.chunk = chunk;
+  s.decoded = true;
+  s.failed = !chunk;
+  if (!chunk) s.file = s.file.string() + ": " + error;  // what play() tells
+  --undecoded_;
+}
+
 void SdlAudio::decodeLoop() {
   std::unique_lock lock(decodeMutex_);
   for (;;) {
@@ -148,15 +160,7 @@ void SdlAudio::decodeLoop() {
     if (stopping_) return;
     Sound* s = queue_.front();
     queue_.pop_front();
-    lock.unlock();
-    Mix_Chunk* chunk = Mix_LoadWAV(s->file.c_str());
-    const std::string error = chunk ? std::string() : Mix_GetError();
-    lock.lock();
-    s->chunk = chunk;
-    s->decoded = true;
-    s->failed = !chunk;
-    if (!chunk) s->file = s->file.string() + ": " + error;  // what play() tells
-    --undecoded_;
+    decode(*s, lock);
     decodeWake_.notify_all();
     lock.unlock();
     postQuietCheck();
@@ -176,15 +180,7 @@ Mix_Chunk* SdlAudio::chunkOf(SoundId sound) {
     if (auto queued = std::find(queue_.begin(), queue_.end(), &s); queued != queue_.end()) {
       // Not begun yet: decoded here rather than behind the others.
       queue_.erase(queued);
-      lock.unlock();
-      Mix_Chunk* chunk = Mix_LoadWAV(s.file.c_str());
-      const std::string error = chunk ? std::string() : Mix_GetError();
-      lock.lock();
-      s.chunk = chunk;
-      s.decoded = true;
-      s.failed = !chunk;
-      if (!chunk) s.file = s.file.string() + ": " + error;
-      --undecoded_;
+      decode(s, lock);
     } else {
       decodeWake_.wait(lock, [&s] { return s.decoded; });
     }

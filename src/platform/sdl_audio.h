@@ -64,6 +64,9 @@ class SdlAudio : public Audio {
   };
   static void channelFinished(int mixChannel);
   Mix_Chunk* chunkOf(SoundId sound);
+  // Decodes `s`, taken off the queue, with `lock` (on decodeMutex_) let go meanwhile; records the
+  // outcome under it.
+  void decode(Sound& s, std::unique_lock<std::mutex>& lock);
   void decodeLoop();
   void holdMixing();
   void releaseMixing();

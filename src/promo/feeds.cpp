@@ -331,6 +331,13 @@ std::optional<json> readKeptFeed(Feed f) {
   return parsed;
 }
 
+void forgetKeptFeed(Feed f) {
+  auto* fs = files();
+  const auto name = feedSpec(f).cacheFile;
+  if (fs && fs->exists(name, platform::Dir::Documents) && !fs->remove(name, platform::Dir::Documents))
+    spdlog::warn("feeds: cannot remove the kept {}", name);
+}
+
 void setPromotionConsumer(Feed f, PromotionConsumer consumer) {
   feedState(f).consumer = std::move(consumer);
 }

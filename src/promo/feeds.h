@@ -81,6 +81,8 @@ bool keepPromotionFeed(Feed f, const std::string& body);
 // The copy that keepPromotionFeed wrote, decoded; nothing (with a console line) when there is none,
 // or it is too large, too deep, not JSON or no object.
 std::optional<nlohmann::json> readKeptFeed(Feed f);
+// Removes that copy, so that no later check repeats from it.
+void forgetKeptFeed(Feed f);
 // The entry points of the two promotion feeds. Their consumers (the picture and the alert) are
 // registered by their own modules; until then the flow runs with none.
 void displayPromo();

@@ -52,6 +52,13 @@ float sizeWithin(std::optional<double> given, float fallback, float most, const 
   return v;
 }
 
+// The lock's next second: a second from now, while the pop-up is still on screen.
+void tickInASecond(const std::shared_ptr<PromoPopup>& popup) {
+  engine::performWithDelay(1000, [weak = std::weak_ptr<PromoPopup>(popup)] {
+    if (auto p = weak.lock(); p && !p->isRemoved()) p->updateNumber();
+  });
+}
+
 void follow(const std::shared_ptr<PromoPopup>& popup) {
   if (popup->link == "none") {
     popup->remover();
@@ -116,9 +123,7 @@ engine::GroupPtr PromoPopup::createCloseButton(float s) {
     number = engine::Text::create(std::to_string(lockLeft), options().appFont, std::floor(0.5f * s));
     number->name = "promo_close_number";
     button->insert(number);
-    engine::performWithDelay(1000, [weak] {
-      if (auto p = weak.lock(); p && !p->isRemoved()) p->updateNumber();
-    });
+    tickInASecond(std::static_pointer_cast<PromoPopup>(shared_from_this()));
   }
   return button;
 }
@@ -128,10 +133,7 @@ void PromoPopup::updateNumber() {
   --lockLeft;
   if (lockLeft > 0) {
     if (number) number->setText(std::to_string(lockLeft));
-    std::weak_ptr<PromoPopup> weak = std::static_pointer_cast<PromoPopup>(shared_from_this());
-    engine::performWithDelay(1000, [weak] {
-      if (auto p = weak.lock(); p && !p->isRemoved()) p->updateNumber();
-    });
+    tickInASecond(std::static_pointer_cast<PromoPopup>(shared_from_this()));
     return;
   }
   if (cover) cover->removeSelf();

@@ -41,15 +41,34 @@ std::optional<long long> usableFrequency(const json& record) {
   return f;
 }
 
+// Keeps `feed` for the repeat showings of `key`: the first later check shows it again.
+void repeatFromNowOn(json feed, const std::string& key, long long frequency) {
+  RepeatState& s = repeat();
+  feed["current"] = key;
+  s.array = std::move(feed);
+  s.frequency = frequency;
+  s.currentRound = frequency;
+}
+
+// Takes up the repeats of the copy an earlier run kept, when it names a promotion with a usable
+// frequency; false when there is none to take up.
+bool repeatFromKeptFeed() {
+  auto kept = readKeptFeed(Feed::AlertPromo);
+  if (!kept) return false;
+  auto key = chosenPromotion(*kept);
+  const json* record = key ? promotionRecord(*kept, *key) : nullptr;
+  if (!record) return false;
+  auto f = usableFrequency(*record);
+  if (!f) return false;
+  repeatFromNowOn(std::move(*kept), *key, *f);
+  return true;
+}
+
 // A feed with a new date replaces the old promotion: its kept copy goes too, or the next check
 // would bring the withdrawn promotion back from "pac.cfg".
 void forgetOldFeed() {
   resetAlertPromo();
-  if (auto* files = platform::services().files) {
-    const auto kept = feedSpec(Feed::AlertPromo).cacheFile;
-    if (files->exists(kept, platform::Dir::Documents) && !files->remove(kept, platform::Dir::Documents))
-      spdlog::warn("alert promotion: cannot remove {}", kept);
-  }
+  forgetKeptFeed(Feed::AlertPromo);
 }
 
 }  // namespace
@@ -79,11 +98,7 @@ void actOnAlertFeed(const json& feed, const std::string& body) {
   const std::string key = chosen->key;
   const json* record = chosen->record;
   if (auto f = usableFrequency(*record)) {
-    RepeatState& s = repeat();
-    s.array = feed;
-    (*s.array)["current"] = key;
-    s.frequency = *f;
-    s.currentRound = *f;
+    repeatFromNowOn(feed, key, *f);
     keepPromotionFeed(Feed::AlertPromo, body);
     trackEvent("frequencyexists", kDebug);
   }
@@ -93,29 +108,12 @@ void actOnAlertFeed(const json& feed, const std::string& body) {
 
 void showAlertByFrequency() {
   RepeatState& s = repeat();
-  if (s.array && s.frequency > 0) {
-    if (s.currentRound % s.frequency == 0) {
-      auto key = textAt(*s.array, "current");
-      const json* record = key ? promotionRecord(*s.array, *key) : nullptr;
-      if (record && !forFreeVersionOnly(*record)) prepareAlertPromotion(*record);
-    }
-    ++s.currentRound;
-    return;
+  if (!s.array && !repeatFromKeptFeed()) return;
+  if (s.frequency > 0 && s.currentRound % s.frequency == 0) {
+    auto key = textAt(*s.array, "current");
+    const json* record = key ? promotionRecord(*s.array, *key) : nullptr;
+    if (record && !forFreeVersionOnly(*record)) prepareAlertPromotion(*record);
   }
-  auto kept = readKeptFeed(Feed::AlertPromo);
-  if (!kept) return;
-  auto key = chosenPromotion(*kept);
-  if (!key) return;
-  const json* record = promotionRecord(*kept, *key);
-  if (!record) return;
-  auto f = usableFrequency(*record);
-  if (!f) return;
-  (*kept)["current"] = *key;
-  s.array = std::move(*kept);
-  s.frequency = *f;
-  s.currentRound = *f;
-  const json& chosen = *promotionRecord(*s.array, *key);
-  if (!forFreeVersionOnly(chosen)) prepareAlertPromotion(chosen);
   ++s.currentRound;
 }
 

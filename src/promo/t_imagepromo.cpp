@@ -61,6 +61,33 @@ void prepare(const json& record) {
   preparePromotion(record, textAt(record, "current"));
 }
 
+// Keeps the feed for repeats of its chosen promotion at every frequency-th check, from round 1.
+void repeatPromotion(json feed, long long frequency) {
+  ImagePromoState& s = state();
+  s.array = std::move(feed);
+  s.campaign.reset();
+  s.frequency = frequency;
+  s.currentRound = 1;
+}
+
+// Keeps the feed for repeats of its campaign, at the campaign's own period, from round 1.
+void repeatCampaign(json feed, const std::string& campaign) {
+  ImagePromoState& s = state();
+  s.array = std::move(feed);
+  s.campaign = campaign;
+  s.frequency = campaignFrequency(*s.array, campaign);
+  s.currentRound = 1;
+  s.theCampaign = campaignList(*s.array, campaign);
+}
+
+// Shows the promotion the feed's pairs choose for this game, unless it is one this game never
+// shows (for the free version only, or an advert network's slot).
+void showChosenPromotion(const json& feed) {
+  auto key = chosenPromotion(feed);
+  const json* record = key ? promotionRecord(feed, *key) : nullptr;
+  if (record && showable(*record)) prepare(*record);
+}
+
 // Downloads the record's picture into "p.png" and shows it, then runs `afterShown`; a failed
 // download shows nothing. A picture that arrives after its run ended is dropped.
 void downloadAndShow(const std::string& url, const json& record, std::function<void()> afterShown = {}) {
@@ -88,16 +115,12 @@ void repeatFromKeptFeed() {
   if (frequency == 0) return;  // never matches, in this run or any other
 
   ImagePromoState& s = state();
-  s.array = std::move(*kept);
-  s.frequency = frequency;
-  s.currentRound = 1;
-  s.campaign = pairedText(*s.array, "campaignpairs");
-  if (s.campaign) {
-    s.frequency = campaignFrequency(*s.array, *s.campaign);
-    s.theCampaign = campaignList(*s.array, *s.campaign);
+  if (auto campaign = pairedText(*kept, "campaignpairs")) {
+    repeatCampaign(std::move(*kept), *campaign);
     if (s.theCampaign) showCampaignPromotion(*s.array);
-  } else if (auto key = chosenPromotion(*s.array)) {
-    if (const json* record = promotionRecord(*s.array, *key); record && showable(*record)) prepare(*record);
+  } else {
+    repeatPromotion(std::move(*kept), frequency);
+    showChosenPromotion(*s.array);
   }
   ++s.currentRound;
 }
@@ -154,13 +177,9 @@ void loadImagePromo() {
 void actOnImageFeed(const json& feed, const std::string& body) {
   ImagePromoState& s = state();
   if (auto campaign = pairedText(feed, "campaignpairs")) {
-    s.array = feed;
-    s.campaign = campaign;
-    s.frequency = campaignFrequency(feed, *campaign);
-    s.currentRound = 1;
+    repeatCampaign(feed, *campaign);
     keepPromotionFeed(Feed::ImagePromo, body);
     trackEvent("campaignsaved", kKeepDebug);
-    s.theCampaign = campaignList(feed, *campaign);
     if (!s.theCampaign) {
       trackEvent("noarrayforcampaign", kKeepDebug);
       return;
@@ -174,10 +193,7 @@ void actOnImageFeed(const json& feed, const std::string& body) {
   const json* record = chosen->record;
   if (isRevMob(*record)) return;
   if (record->contains("frequency")) {
-    s.array = feed;
-    s.campaign.reset();
-    s.frequency = promoFrequency(*record, "frequency");
-    s.currentRound = 1;
+    repeatPromotion(feed, promoFrequency(*record, "frequency"));
     keepPromotionFeed(Feed::ImagePromo, body);
     trackEvent("frequencyexists", kKeepDebug);
   }
@@ -201,8 +217,8 @@ void showByFrequency() {
   if (s.frequency > 0 && s.currentRound % s.frequency == 0) {
     if (s.campaign) {
       showCampaignPromotion(*s.array);
-    } else if (auto key = chosenPromotion(*s.array)) {
-      if (const json* record = promotionRecord(*s.array, *key); record && showable(*record)) prepare(*record);
+    } else {
+      showChosenPromotion(*s.array);
     }
   }
   ++s.currentRound;

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/animation.h"
@@ -23,28 +22,12 @@ namespace {
 
 constexpr const char* kCategory = "push";
 constexpr double kGrantDelayMs = 3000;
-constexpr double kSuspendedWindowMs = 10000;
 // Payloads of the push service are a few kilobytes at most.
 constexpr size_t kMaxPayloadBytes = size_t{64} * 1024;
 constexpr size_t kMaxTokenBytes = 1024;
 
 void report(const std::string& name) {
   trackEvent(name, kCategory);
-}
-
-// A whole number of hints from 1 to kMaxPushCoins; 0 for anything else.
-int coinsOf(const json& v) {
-  double d = 0;
-  if (v.is_number_integer() && !v.is_number_unsigned())
-    d = static_cast<double>(v.get<long long>());
-  else if (v.is_number_unsigned())
-    d = v.get<unsigned long long>() > static_cast<unsigned long long>(kMaxPushCoins) ? -1 : v.get<double>();
-  else if (v.is_number_float())
-    d = v.get<double>();
-  else
-    return 0;
-  if (!std::isfinite(d) || d != std::floor(d) || d < 1 || d > kMaxPushCoins) return 0;
-  return static_cast<int>(d);
 }
 
 // The notification the app was launched from: the value after "--notification" (or of
@@ -115,7 +98,9 @@ std::optional<PushNotice> readPushPayload(std::string_view payload) {
   }
   if (auto it = custom->find("rate"); it != custom->end()) n.rate = it->is_boolean() && it->get<bool>();
   if (auto it = custom->find("coins"); it != custom->end()) {
-    n.coins = coinsOf(*it);
+    // A JSON number only: hints given as text count as broken.
+    if (it->is_number())
+      n.coins = static_cast<int>(wholeNumberAt(*custom, "coins", 1, kMaxPushCoins).value_or(0));
     if (!n.coins)
       spdlog::warn("push: coins {} are no whole number from 1 to {}; none granted", it->dump(),
                    kMaxPushCoins);
@@ -191,12 +176,16 @@ void onNotification(const platform::PushEvent& e) {
   }
 }
 
+void endSuspendedWindowLater() {
+  engine::performWithDelay(kSuspendedWindowMs, [] { options().pushItWasSuspended = false; });
+}
+
 void loadPush() {
   if (isAndroid) return;  // no push handling on Android
   if (auto payload = launchNotification()) {
     report("launchArgs");
     options().pushItWasSuspended = true;
-    engine::performWithDelay(kSuspendedWindowMs, [] { options().pushItWasSuspended = false; });
+    endSuspendedWindowLater();
     if (auto n = readPushPayload(*payload)) triggerPush(*n);
   }
   if (auto* push = platform::services().push) push->setListener(onNotification);

@@ -14,6 +14,9 @@ namespace glimora::promo {
 
 // Hints a single notification may grant at most; larger numbers are refused as broken.
 inline constexpr long long kMaxPushCoins = 1000;
+// For this long after the game comes back from the background (or is launched from a
+// notification), a notification acts at once instead of asking first.
+inline constexpr double kSuspendedWindowMs = 10000;
 // The registration request's path below `pushApiBaseUrl`.
 inline constexpr std::string_view kRegisterPath = "/json/1.3/registerDevice";
 
@@ -31,6 +34,9 @@ std::optional<PushNotice> readPushPayload(std::string_view payload);
 
 // Loads the unit: runs a notification the app was launched from, then listens to the platform.
 void loadPush();
+// The game is back in the foreground: the "recently in the background" flag goes down
+// kSuspendedWindowMs from now. A later suspension does not cancel this.
+void endSuspendedWindowLater();
 // Stops listening and forgets the run's push state.
 void unloadPush();
 

@@ -71,16 +71,8 @@ void closeInfoPanel() {
 }
 
 engine::GroupPtr panelHeadline(const std::string& text, float maxWidth) {
-  auto headline = engine::Group::create();
+  auto headline = shadowedText(text, options().headlineFont, 42, 2, 0.15f, kOrange);
   headline->name = "info_headline";
-  auto shadow = engine::Text::create(text, options().headlineFont, 42);
-  shadow->setFillColor({0, 0, 0});
-  shadow->alpha = 0.15f;
-  shadow->y = 2;
-  headline->insert(shadow);
-  auto front = engine::Text::create(text, options().headlineFont, 42);
-  front->setFillColor(kOrange);
-  headline->insert(front);
   scaleToBox(headline, maxWidth);
   return headline;
 }

@@ -25,12 +25,9 @@ class Db {
   // The store works on `box`, which it shares with whoever opened it.
   explicit Db(std::shared_ptr<platform::Box> box);
 
-  // ---- scrambled numbers (the codec is store/scrambled_number.h; these are its names on Db)
-  static constexpr long long maxScrambled = glimora::maxScrambled;
+  // ---- scrambled numbers (written and read by the codec of store/scrambled_number.h)
+  // The scrambled text of `value`: one of the store's own operations, as the codec writes it.
   static std::string hideNum(long long value) { return glimora::hideNum(value); }
-  static long long decode(std::string_view stored, bool* tampered = nullptr) {
-    return decodeNum(stored, tampered);
-  }
   // The number held by `stored`, as decodeNum reads it; 0 for nothing. A text whose length
   // trailer does not match is also reported as a tamper event.
   long long getNum(std::optional<std::string_view> stored) const;

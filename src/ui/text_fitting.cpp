@@ -115,6 +115,21 @@ engine::GroupPtr autoWrappedText(std::string_view text, const WrapStyle& style) 
   return block;
 }
 
+engine::GroupPtr shadowedWrappedText(std::string_view text, const WrapStyle& style, float drop,
+                                     float shadowAlpha) {
+  WrapStyle shadowStyle = style;
+  shadowStyle.color = {0, 0, 0};
+  auto shadow = autoWrappedText(text, shadowStyle);
+  auto front = autoWrappedText(text, style);
+  if (!shadow || !front) return nullptr;
+  shadow->alpha = shadowAlpha;
+  shadow->y = drop;
+  auto g = engine::Group::create();
+  g->insert(shadow);
+  g->insert(front);
+  return g;
+}
+
 engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style) {
   if (text.empty()) return nullptr;
   auto block = engine::Group::create();
@@ -200,14 +215,16 @@ engine::ObjectPtr createInfoPlate(float contentWidth, float contentHeight, bool 
 }
 
 engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha) {
+                              float shadowAlpha, engine::Color color) {
   auto g = engine::Group::create();
   auto shadow = engine::Text::create(text, font, size);
   shadow->setFillColor({0, 0, 0});
   shadow->alpha = shadowAlpha;
   shadow->y = drop;
   g->insert(shadow);
-  g->insert(engine::Text::create(text, font, size));
+  auto front = engine::Text::create(text, font, size);
+  front->setFillColor(color);
+  g->insert(front);
   return g;
 }
 

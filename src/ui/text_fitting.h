@@ -59,6 +59,10 @@ engine::GroupPtr autoWrappedText(std::string_view text, const WrapStyle& style =
 // The same fitting, each line a boxed caption; lines emitted empty at a break are hidden and take
 // no room. Null for an empty text.
 engine::GroupPtr wrappedBoxedText(std::string_view text, const WrapStyle& style = {});
+// The block of autoWrappedText over a black copy of it `drop` units lower at `shadowAlpha`, both
+// centred on the group's origin. Null for an empty text.
+engine::GroupPtr shadowedWrappedText(std::string_view text, const WrapStyle& style, float drop,
+                                     float shadowAlpha);
 
 struct BoxStyle {
   std::string font;  // empty: appFont of the options
@@ -89,10 +93,10 @@ engine::ObjectPtr createInfoPlate(float contentWidth, float contentHeight, bool 
 // Moves a group's children so that the centre of their bounds lies at the group's origin.
 void centreOnOrigin(engine::Group& group);
 
-// A white single-line text over a black copy `drop` units lower at `shadowAlpha`, both centred on
-// the group's origin: the look of headlines, captions and badges.
+// A single-line text (white unless `color` says otherwise) over a black copy `drop` units lower at
+// `shadowAlpha`, both centred on the group's origin: the look of headlines, captions and badges.
 engine::GroupPtr shadowedText(const std::string& text, const std::string& font, float size, float drop,
-                              float shadowAlpha = 1.0f);
+                              float shadowAlpha = 1.0f, engine::Color color = {});
 
 // Gives every light text under `root` (not the black shadow copies) a dark outline `width`
 // units wide, for texts that lie over pictures, tiles or a dimmed screen.

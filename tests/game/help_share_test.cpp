@@ -39,16 +39,6 @@ class HelpShareTest : public QuestionFixture {
     platform::services().capture = &sceneCapture;
   }
 
-  static void collectTexts(const engine::ObjectPtr& o, std::vector<std::string>& out) {
-    if (!o || !o->isVisible) return;
-    if (o->kind() == engine::Kind::Text) {
-      std::string t = static_cast<engine::Text&>(*o).text();
-      const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-      if (a != std::string::npos) out.push_back(t.substr(a, b - a + 1));
-    } else if (o->kind() == engine::Kind::Group) {
-      for (auto& c : static_cast<engine::Group&>(*o).children()) collectTexts(c, out);
-    }
-  }
   static bool hasImage(const engine::ObjectPtr& o, const std::string& part) {
     if (!o || !o->isVisible) return false;
     if (o->kind() == engine::Kind::Image)
@@ -67,7 +57,7 @@ class HelpShareTest : public QuestionFixture {
     s.zoom = q->z()->worldVisible();
     s.badge = q->badge()->worldVisible();
     s.logo = hasImage(q, "bar_logo_");
-    collectTexts(q, s.texts);
+    texts(q, s.texts);
     s.boardY = q->wc()->y;
     s.board = board();
     return s;
@@ -76,11 +66,6 @@ class HelpShareTest : public QuestionFixture {
     for (auto& t : s.texts)
       if (t.find(part) != std::string::npos) return true;
     return false;
-  }
-  // As the fixture does at the start, with the capture that reads the scene.
-  void loadFixtureCatalogue() {
-    QuestionFixture::loadFixtureCatalogue();
-    platform::services().capture = &sceneCapture;
   }
   void share(const std::string& service) { tap(*q->hg()->shareButtons.at(service)); }
   std::filesystem::path picture() { return files->path(kSharePicture, platform::Dir::Temporary); }
@@ -186,7 +171,7 @@ TEST_F(HelpShareTest, TheFacebookExplanationComesUntilItIsAccepted) {
   reopenBoxes();
   startGame();
   advance(700);
-  loadFixtureCatalogue();
+  readyToPlay();
   open(1);
   const size_t alertsBefore = alerts.alerts().size();
   share("facebook");

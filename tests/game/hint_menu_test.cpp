@@ -19,14 +19,6 @@ class HintMenuTest : public QuestionFixture {
                                  "newsletter", "instagramfollow", "sms"};
   }
 
-  static engine::ObjectPtr find(const engine::ObjectPtr& root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->name == name) return root;
-    if (root->kind() != engine::Kind::Group) return nullptr;
-    for (auto& c : static_cast<engine::Group&>(*root).children())
-      if (auto hit = find(c, name)) return hit;
-    return nullptr;
-  }
   // The first text under `root`, trimmed of the padding of wrapped lines.
   static std::string firstText(const engine::ObjectPtr& root) {
     if (!root) return {};
@@ -62,14 +54,6 @@ class HintMenuTest : public QuestionFixture {
       if (r->action == action) return r;
     return nullptr;
   }
-  void press(const engine::ObjectPtr& obj) {
-    ASSERT_TRUE(obj);
-    auto b = obj->worldBounds();
-    tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
-  int events(const std::string& e) {
-    return static_cast<int>(std::count(analytics.events.begin(), analytics.events.end(), e));
-  }
   engine::GroupPtr popup() {
     for (auto& c : engine::runtime().stage()->children())
       if (c->name == "purchasePopup" && !c->isRemoved()) return std::static_pointer_cast<engine::Group>(c);
@@ -93,20 +77,20 @@ TEST_F(HintMenuTest, EachWayInOpensTheMenuWithItsOwnTexts) {
       db().changeBombs(-100);
       db().changeReveals(-100);
       open(1);
-      press(q->hg()->hintButtons.at(c.way));
+      tapOn(q->hg()->hintButtons.at(c.way));
     } else if (c.way == "topbar") {
-      press(topBar()->shopIcon);
+      tapOn(topBar()->shopIcon);
     } else {
       if (q) q->removeSelf();
       mg->main->isVisible = true;
-      press(std::dynamic_pointer_cast<MainMenu>(mg->main)->buttons.at("shop"));
+      tapOn(std::dynamic_pointer_cast<MainMenu>(mg->main)->buttons.at("shop"));
     }
     auto m = openHintMenu();
     ASSERT_TRUE(m);
     EXPECT_TRUE(options().coinsAlertShown);
     EXPECT_EQ(m->parent(), pg.get()) << "the pop-up layer, under the top bar";
-    EXPECT_EQ(firstText(find(m, "hintMenu_headline")), lang.get(c.headlineKey));
-    EXPECT_NE(lang.get(c.textKey).find(firstText(find(m, "hintMenu_text"))), std::string::npos);
+    EXPECT_EQ(firstText(findIn(m, "hintMenu_headline")), lang.get(c.headlineKey));
+    EXPECT_NE(lang.get(c.textKey).find(firstText(findIn(m, "hintMenu_text"))), std::string::npos);
     EXPECT_TRUE(topBar()->closeIcon->isVisible);
     ASSERT_EQ(m->rows.size(), options().shopItems.bonus.size());
     for (size_t i = 0; i < m->rows.size(); ++i) {
@@ -116,7 +100,7 @@ TEST_F(HintMenuTest, EachWayInOpensTheMenuWithItsOwnTexts) {
       }
     }
     EXPECT_FALSE(showHintMenu("topbar")) << "a second opening is ignored";
-    press(topBar()->closeIcon);
+    tapOn(topBar()->closeIcon);
     EXPECT_FALSE(openHintMenu());
     EXPECT_FALSE(options().coinsAlertShown);
     EXPECT_TRUE(m->isRemoved());
@@ -127,7 +111,7 @@ TEST_F(HintMenuTest, EachWayInOpensTheMenuWithItsOwnTexts) {
 TEST_F(HintMenuTest, EscapeClosesTheMenuAndTheTwitterRowNamesTheGame) {
   auto m = openMenu();
   ASSERT_TRUE(m);
-  const std::string label = firstText(find(row("twitter"), "bonus_label"));
+  const std::string label = firstText(findIn(row("twitter"), "bonus_label"));
   EXPECT_EQ(label.find("XTITLEX"), std::string::npos);
   EXPECT_NE(label.find(lang.get("title")), std::string::npos) << label;
   key("Escape");
@@ -138,32 +122,32 @@ TEST_F(HintMenuTest, EscapeClosesTheMenuAndTheTwitterRowNamesTheGame) {
 TEST_F(HintMenuTest, AFollowDimsAtOnceAndTheBombArrivesASecondLaterForGood) {
   const int bombs = db().getBombs();
   openMenu();
-  press(row("twitterfollow"));
+  tapOn(row("twitterfollow"));
   EXPECT_FLOAT_EQ(row("twitterfollow")->alpha, 0.4f) << "dimmed at once";
   ASSERT_EQ(urls.opened.size(), 1u);
   EXPECT_EQ(urls.opened[0], options().twitterFollowLink);
   EXPECT_TRUE(db().isUnlocked("bonus_twitterfollow"));
-  EXPECT_EQ(events("bonushints_unlocked_twitterfollow"), 1);
-  EXPECT_EQ(events("bonushints_twitterfollow"), 1);
+  EXPECT_EQ(eventCount("bonushints_unlocked_twitterfollow"), 1);
+  EXPECT_EQ(eventCount("bonushints_twitterfollow"), 1);
   advance(900);
   EXPECT_EQ(db().getBombs(), bombs);
-  EXPECT_EQ(played("ka_ching"), 0);
+  EXPECT_EQ(soundCount("ka_ching"), 0);
   EXPECT_FALSE(popup());
   advance(120);
   EXPECT_EQ(db().getBombs(), bombs + 1);
-  EXPECT_EQ(played("ka_ching"), 1);
+  EXPECT_EQ(soundCount("ka_ching"), 1);
   auto p = popup();
   ASSERT_TRUE(p);
-  EXPECT_TRUE(find(p, "purchased_bomb"));
-  EXPECT_EQ(firstText(find(p, "purchasedAmount")), "1");
+  EXPECT_TRUE(findIn(p, "purchased_bomb"));
+  EXPECT_EQ(firstText(findIn(p, "purchasedAmount")), "1");
 
   // The row is dead: pressing it again opens nothing and grants nothing.
-  press(row("twitterfollow"));
+  tapOn(row("twitterfollow"));
   EXPECT_EQ(urls.opened.size(), 1u);
   closeHintMenu();
   openMenu();
   EXPECT_FLOAT_EQ(row("twitterfollow")->alpha, 0.4f);
-  press(row("twitterfollow"));
+  tapOn(row("twitterfollow"));
   advance(1100);
   EXPECT_EQ(urls.opened.size(), 1u);
   EXPECT_EQ(db().getBombs(), bombs + 1);
@@ -202,7 +186,7 @@ TEST_F(HintMenuTest, SharesGrantOnlyWhenTheyGoThrough) {
     if (c.answer == "-") composers.state[c.action] = platform::ServiceState::Unavailable;
     const int bombs = db().getBombs(), reveals = db().getReveals();
     openMenu();
-    press(row(c.action));
+    tapOn(row(c.action));
     advance(50);
     if (c.answer != "-") {
       ASSERT_TRUE(composers.open());
@@ -211,7 +195,7 @@ TEST_F(HintMenuTest, SharesGrantOnlyWhenTheyGoThrough) {
     }
     EXPECT_EQ(db().isUnlocked("bonus_" + c.action), c.granted);
     EXPECT_FLOAT_EQ(row(c.action)->alpha, c.granted ? 0.4f : 1.0f);
-    EXPECT_EQ(events("bonushints_" + c.action), 1) << "reported also when the share fails";
+    EXPECT_EQ(eventCount("bonushints_" + c.action), 1) << "reported also when the share fails";
     advance(4000);  // past the grant and any status message of the share
     const int got = (db().getBombs() - bombs) + (db().getReveals() - reveals);
     EXPECT_EQ(got, c.granted ? 1 : 0);
@@ -245,7 +229,7 @@ TEST_F(HintMenuTest, LinkActionsGrantThenOpenAndInstagramFallsBackToTheWeb) {
   urls.opened.clear();
   getBonusHints("nosuchaction", "hintmenu");
   EXPECT_TRUE(urls.opened.empty());
-  EXPECT_EQ(events("bonushints_nosuchaction"), 0);
+  EXPECT_EQ(eventCount("bonushints_nosuchaction"), 0);
 }
 
 TEST_F(HintMenuTest, ADragOnARowScrollsInsteadOfActing) {
@@ -272,7 +256,7 @@ TEST_F(HintMenuTest, ADragOnARowScrollsInsteadOfActing) {
 TEST_F(HintMenuTest, TheGrantArrivesEvenWhenTheMenuClosedMeanwhile) {
   const int reveals = db().getReveals();
   openMenu();
-  press(row("fblike"));
+  tapOn(row("fblike"));
   closeHintMenu();
   advance(1100);
   EXPECT_EQ(db().getReveals(), reveals + 1);
@@ -282,7 +266,7 @@ TEST_F(HintMenuTest, TheGrantArrivesEvenWhenTheMenuClosedMeanwhile) {
 TEST_F(HintMenuTest, AMissingIconFallsBackToTheRevealsIcon) {
   options().bonusActionsValues["fblike"].hint = "coins";
   openMenu();
-  auto icon = find(row("fblike"), "bonus_icon");
+  auto icon = findIn(row("fblike"), "bonus_icon");
   ASSERT_TRUE(icon);
   ASSERT_EQ(icon->kind(), engine::Kind::Image);
   EXPECT_NE(std::static_pointer_cast<engine::Image>(icon)->path().find("shop_icon_reveals.png"),
@@ -292,7 +276,7 @@ TEST_F(HintMenuTest, AMissingIconFallsBackToTheRevealsIcon) {
 TEST_F(HintMenuTest, HintsStillPendingWhenTheGameEndsComeAtTheNextStartOnce) {
   const int reveals = db().getReveals();
   openMenu();
-  press(row("fblike"));  // the link takes the player away, and the game ends within the second
+  tapOn(row("fblike"));  // the link takes the player away, and the game ends within the second
   advance(500);
   q.reset();
   shutDown();
@@ -305,7 +289,7 @@ TEST_F(HintMenuTest, HintsStillPendingWhenTheGameEndsComeAtTheNextStartOnce) {
 
   // An ordinary grant leaves nothing pending for the next start.
   openMenu();
-  press(row("twitterfollow"));
+  tapOn(row("twitterfollow"));
   advance(1100);
   const int bombs = db().getBombs();
   shutDown();
@@ -326,8 +310,8 @@ TEST_F(HintMenuTest, TallScreensGetTheLargerHeadlineAndText) {
     isTall = c.tall;
     auto m = openMenu();
     ASSERT_TRUE(m);
-    auto headline = find(m, "hintMenu_headline");
-    auto text = std::dynamic_pointer_cast<engine::Group>(find(m, "hintMenu_text"));
+    auto headline = findIn(m, "hintMenu_headline");
+    auto text = std::dynamic_pointer_cast<engine::Group>(findIn(m, "hintMenu_text"));
     ASSERT_TRUE(headline && text && text->numChildren() >= 2);
     const auto& first = static_cast<engine::Text&>(*asText(headline));
     EXPECT_FLOAT_EQ(first.size(), c.headline);

@@ -54,7 +54,7 @@ TEST_F(HintsTest, TwoBombsAgainstFiveWrongTiles) {
   EXPECT_EQ(visibleWrong(*q), 0);
   EXPECT_EQ(db().getBombs(), 0);
   EXPECT_FALSE(bomb.isVisible) << "nothing left to remove";
-  EXPECT_EQ(played("bomb_letter"), 2);
+  EXPECT_EQ(soundCount("bomb_letter"), 2);
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_bomb"), 2);
   for (auto& t : q->correctTiles()) EXPECT_TRUE(t->isVisible) << "a bomb never touches a right letter";
 }
@@ -65,7 +65,7 @@ TEST_F(HintsTest, BombWithNoWrongTileLeftSpendsNothing) {
   auto& bomb = button(*q, "bomb");
   tap(bomb);
   EXPECT_EQ(db().getBombs(), 2);
-  EXPECT_EQ(played("bomb_letter"), 0);
+  EXPECT_EQ(soundCount("bomb_letter"), 0);
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_bomb"), 1)
       << "the press is still reported";
   EXPECT_EQ(labelText(bomb), "2");
@@ -114,7 +114,7 @@ TEST_F(HintsTest, RevealFillsTheLeftmostUnrevealedPositionOfItsLetter) {
   EXPECT_EQ(second->childTile->originalTile.lock(), otherP);
   EXPECT_TRUE(second->isUsedBySpecial);
   EXPECT_TRUE(playersP->isVisible) << "the player's p went back to the keyboard";
-  EXPECT_EQ(played("reveal_letter"), 1);
+  EXPECT_EQ(soundCount("reveal_letter"), 1);
 
   // The next p reveal goes to the third position.
   takeNext(q->correctTiles(), playersP);
@@ -150,12 +150,12 @@ TEST_F(HintsTest, LastRevealHidesTheButtonAndSolvesTheWord) {
 TEST_F(HintsTest, SkipKeyOnAPartlyWrongBoardEndsSolved) {
   open(1);  // "tiger"
   typeTiles("qwxzv");
-  const int wrongBefore = played("wrong_word");
+  const int wrongBefore = soundCount("wrong_word");
   const int reveals = db().getReveals();
   tap(button(*q, "key"));
   EXPECT_TRUE(q->isSolved());
   EXPECT_EQ(board(), "tiger");
-  EXPECT_GT(played("wrong_word"), wrongBefore) << "full wrong boards on the way give their feedback";
+  EXPECT_GT(soundCount("wrong_word"), wrongBefore) << "full wrong boards on the way give their feedback";
   EXPECT_FALSE(button(*q, "key").isVisible);
   EXPECT_EQ(db().getReveals(), reveals) << "the key spends nothing";
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "hint_reveal"), 0)
@@ -175,7 +175,7 @@ TEST_F(HintsTest, ZoomExplainsItselfOncePerInstallation) {
   ASSERT_TRUE(alerts.press(1));
   frame();
   EXPECT_FALSE(q->z()->isVisible);
-  EXPECT_EQ(played("bomb_letter"), 1);
+  EXPECT_EQ(soundCount("bomb_letter"), 1);
   advance(500);
   EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 1.0f);
   EXPECT_TRUE(db().isUnlocked("zoom_pressed"));
@@ -207,11 +207,11 @@ TEST_F(HintsTest, ZoomedLevelComesBackZoomedWithoutSoundUntilSolved) {
   open(1);
   tap(*q->z());
   advance(500);
-  const int sounds = played("bomb_letter");
+  const int sounds = soundCount("bomb_letter");
   open(1);
   EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 1.0f) << "picture 2 at once";
   EXPECT_FALSE(q->z()->isVisible);
-  EXPECT_EQ(played("bomb_letter"), sounds);
+  EXPECT_EQ(soundCount("bomb_letter"), sounds);
   typeTiles("tiger");
   open(2);
   EXPECT_FLOAT_EQ(q->pictures()[1]->alpha, 0.0f);

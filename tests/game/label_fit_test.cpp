@@ -20,15 +20,6 @@ constexpr float kHintIconRight = 39;    // images/hint_*.png at 100 units: the i
 constexpr float kZoomIconRight = 43;    // images/hint_zoom.png at 170 units: the magnifier ends here
 constexpr float kGap = 3;               // a label keeps this far from an icon or an edge
 
-engine::ObjectPtr findNamed(const engine::ObjectPtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  if (root->kind() != engine::Kind::Group) return nullptr;
-  for (const auto& c : static_cast<engine::Group&>(*root).children())
-    if (auto hit = findNamed(c, name)) return hit;
-  return nullptr;
-}
-
 // The light text of a caption made by shadowedText (its second child).
 engine::ObjectPtr frontText(const engine::ObjectPtr& caption) {
   auto& g = static_cast<engine::Group&>(*caption);
@@ -57,7 +48,7 @@ TEST_F(LabelFit, CaptionsAndLabelsStayInsideTheirBadgesAndButtonsInEveryLanguage
     main();
     advance(1000);
     // The main menu's medal.
-    auto medal = findNamed(menu(), "menu_level");
+    auto medal = findIn(menu(), "menu_level");
     ASSERT_TRUE(medal);
     auto medalPicture = static_cast<engine::Group&>(*medal).child(0)->worldBounds();
     auto medalCaption = frontText(static_cast<engine::Group&>(*medal).child(1));
@@ -81,13 +72,13 @@ TEST_F(LabelFit, CaptionsAndLabelsStayInsideTheirBadgesAndButtonsInEveryLanguage
         << static_cast<engine::Text&>(*caption).text();
 
     auto zoom = q->z()->child(0)->worldBounds();
-    auto zoomLabel = findNamed(q->z(), "hintLabelText")->worldBounds();
+    auto zoomLabel = findIn(q->z(), "hintLabelText")->worldBounds();
     EXPECT_GE(zoomLabel.xMin, zoom.xMin + kZoomIconRight + kGap) << lang.get("hints_zoomout");
     EXPECT_LE(zoomLabel.xMax, zoom.xMax - kGap) << lang.get("hints_zoomout");
 
     for (const auto& [type, button] : q->hg()->hintButtons) {
       auto plate = button->child(0)->worldBounds();
-      auto label = findNamed(button->label, "hintLabelText");
+      auto label = findIn(button->label, "hintLabelText");
       ASSERT_TRUE(label) << type;
       const auto b = label->worldBounds();
       const std::string text = static_cast<engine::Text&>(*label).text();

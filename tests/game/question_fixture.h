@@ -5,24 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/startup.h"
 #include "content/catalogue.h"
 #include "engine/runtime.h"
 #include "game/question_screen.h"
-#include "platform/sdl_files.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "store/t_db.h"
+#include "support/catalogue_files.h"
 #include "support/input.h"
+#include "support/scene.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora {
 
-class QuestionFixture : public ServicesFixture, public testing::Input {
+class QuestionFixture : public ServicesFixture, public testing::Input, public testing::Scene {
  protected:
   // The question tests' own names for the shared input helpers.
   static constexpr double kFrame = kFrameMs;
@@ -30,20 +31,15 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
 
   void SetUp() override {
     ServicesFixture::SetUp();
+    catalogueFiles_ = std::make_unique<testing::FixtureCatalogueFiles>(*files);
+    platform::services().files = catalogueFiles_.get();
     startGame();
     advance(700);  // the launch picture has faded and takes no more touches
-    loadFixtureCatalogue();
+    readyToPlay();
   }
 
-  // The small catalogue in place of the real one, the tutorial seen, the main menu hidden.
-  void loadFixtureCatalogue() {
-    platform::SdlFiles fixtureFiles(documents,
-                                    std::filesystem::path(GLIMORA_TEST_DIR) / "fixtures" / "catalogue");
-    auto* realFiles = platform::services().files;
-    platform::services().files = &fixtureFiles;
-    loadCatalogue();
-    setupLevels();
-    platform::services().files = realFiles;
+  // The tutorial seen, the main menu hidden; again after a restart.
+  void readyToPlay() {
     db().unlock("first_play");  // the tutorial has its own tests
     if (mg && mg->main) mg->main->isVisible = false;
   }
@@ -52,6 +48,7 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
     q.reset();
     shutDown();
     ServicesFixture::TearDown();
+    catalogueFiles_.reset();
   }
 
   // Builds level n of the fixture catalogue and puts it on screen.
@@ -106,11 +103,6 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
     }
     return false;
   }
-  int played(const std::string& sound) {
-    return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
-      return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
-    }));
-  }
   // Moves a tile to the back of a hint list, so that it is the one the next hint takes.
   void takeNext(const std::vector<std::shared_ptr<KeyTile>>& list, const std::shared_ptr<KeyTile>& tile) {
     auto it = std::find(list.begin(), list.end(), tile);
@@ -120,6 +112,9 @@ class QuestionFixture : public ServicesFixture, public testing::Input {
 
   std::shared_ptr<QuestionScreen> q;
   double winCalledAt = -1;
+
+ private:
+  std::unique_ptr<testing::FixtureCatalogueFiles> catalogueFiles_;
 };
 
 }  // namespace glimora

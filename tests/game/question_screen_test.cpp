@@ -86,11 +86,11 @@ TEST_F(QuestionScreenTest, TypingFillsTheLeftmostEmptyPositionAndTakingBackRetur
   typeTiles("tig");
   EXPECT_EQ(board(), "tig__");
   EXPECT_FALSE(t->isVisible);
-  EXPECT_EQ(played("tile_pressed"), 3);
+  EXPECT_EQ(soundCount("tile_pressed"), 3);
 
   tap(*q->wc()->letters[0]->childTile);
   EXPECT_EQ(board(), "_ig__");
-  EXPECT_EQ(played("tileback"), 1);
+  EXPECT_EQ(soundCount("tileback"), 1);
   EXPECT_TRUE(t->isVisible);
   EXPECT_FALSE(t->isHidden);
   EXPECT_LT(t->xScale, 1.0f) << "the tile pops back in";
@@ -109,7 +109,7 @@ TEST_F(QuestionScreenTest, WrongFullBoardFlashesRedAndBlocksTypingUntilATileLeav
   EXPECT_EQ(board(), "tiqer");
   EXPECT_EQ(q->canAddLetters(), false);
   EXPECT_TRUE(q->canPressButtons());
-  EXPECT_EQ(played("wrong_word"), 1);
+  EXPECT_EQ(soundCount("wrong_word"), 1);
   EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), "game_wrongWord"), 1);
   advance(50);
   EXPECT_TRUE(findVerdict("Wrong!"));
@@ -135,7 +135,7 @@ TEST_F(QuestionScreenTest, RightLettersInAnotherOrderAreWrong) {
   open(1);
   typeTiles("tigre");
   EXPECT_FALSE(q->isSolved());
-  EXPECT_EQ(played("wrong_word"), 1);
+  EXPECT_EQ(soundCount("wrong_word"), 1);
 }
 
 TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40PerLetterPlus800) {
@@ -150,7 +150,7 @@ TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40
   EXPECT_EQ(db().getScore("arcade"), 7);
   EXPECT_EQ(db().getCompletedScore("arcade"), 7);
   EXPECT_FALSE(db().isUnlocked("zoomed_arcade"));
-  EXPECT_EQ(played("correct_word"), 1);
+  EXPECT_EQ(soundCount("correct_word"), 1);
 
   // Position i's green overlay comes up from 40 i - 1 ms, and goes from 40 n + 40 i - 1 ms.
   advance(60);
@@ -165,7 +165,7 @@ TEST_F(QuestionScreenTest, WinSavesProgressFlashesGreenAndOpensTheOverlayAfter40
 
   advance(1039 - 600);
   EXPECT_LT(winCalledAt, 0) << "not before 1040 ms";
-  EXPECT_EQ(played("win_screen"), 1) << "the second win sound follows after 1000 ms";
+  EXPECT_EQ(soundCount("win_screen"), 1) << "the second win sound follows after 1000 ms";
   advance(2);
   EXPECT_NEAR(winCalledAt - solvedAt, 1040, 1);
 }
@@ -226,7 +226,7 @@ TEST_F(QuestionScreenTest, LevelBadgeAndCompletenessOnConstruction) {
   advance(2);
   EXPECT_FLOAT_EQ(q->badge()->alpha, 1.0f);
   EXPECT_EQ(options().currentSlideType, "quiz");
-  EXPECT_GE(played("game_started"), 4);
+  EXPECT_GE(soundCount("game_started"), 4);
 }
 
 }  // namespace

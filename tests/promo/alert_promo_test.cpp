@@ -11,9 +11,8 @@
 #include "shell/current_language.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "store/property.h"
 #include "support/feed_server.h"
-#include "support/services_fixture.h"
+#include "support/promo_fixture.h"
 
 namespace glimora::testing {
 namespace {
@@ -22,37 +21,23 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using promo::Feed;
 
-class AlertPromoTest : public ServicesFixture {
+class AlertPromoTest : public PromoFeedsFixture {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
-    curl_ = std::make_unique<platform::CurlHttp>(app::engineThread(), documents);
-    counting_ = std::make_unique<CountingHttp>(*curl_);
-    platform::services().http = counting_.get();
-    options().releaseBuild = true;
-    options().feedBaseUrl = server.base();
-    options().tavorinID = "t31";
+    PromoFeedsFixture::SetUp();
+    fetchFrom(server);
     options().makerSiteUrl = "https://apps.example.com/";
-    languageBefore_ = language;
-    androidBefore_ = isAndroid;
     restart();
   }
   void TearDown() override {
-    language = languageBefore_;
-    isAndroid = androidBefore_;
-    curl_.reset();
     promo::resetAlertPromo();
-    promo::resetFeeds();
-    resetPropertyBag();
-    resetOptions();
-    ServicesFixture::TearDown();
+    PromoFeedsFixture::TearDown();
   }
 
   // A new run of the app on the same documents folder.
   void restart() {
     promo::resetAlertPromo();
-    promo::resetFeeds();
-    propertyBag = property::init(files.get());
+    newRun();
     promo::loadAlertPromo();
   }
   // One check of the alert feed, 11 s after the one before (past the interval gate). True when it
@@ -71,17 +56,7 @@ class AlertPromoTest : public ServicesFixture {
   }
 
   FeedServer server;
-  std::unique_ptr<platform::CurlHttp> curl_;
-  std::unique_ptr<CountingHttp> counting_;
-  std::string languageBefore_;
-  bool androidBefore_ = false;
 };
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
 
 // A feed whose pair for this game names promotion "p1" with the given record.
 std::string feedWith(const json& record, const std::string& date = "a1", const json& pair = "p1") {

@@ -7,12 +7,10 @@
 
 #include <fstream>
 
-#include "app/event_thread.h"
 #include "promo/feed_values.h"
 #include "shell/options.h"
-#include "store/property.h"
 #include "support/feed_server.h"
-#include "support/services_fixture.h"
+#include "support/promo_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora::testing {
@@ -21,36 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 using promo::Feed;
 
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
-
-class FeedFlowTest : public ServicesFixture {
+class FeedFlowTest : public PromoFeedsFixture {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
-    curl_ = std::make_unique<platform::CurlHttp>(app::engineThread(), documents);
-    counting_ = std::make_unique<CountingHttp>(*curl_);
-    platform::services().http = counting_.get();
-    options().releaseBuild = true;
-    options().feedBaseUrl = server.base();
-    options().tavorinID = "t31";
+    PromoFeedsFixture::SetUp();
+    fetchFrom(server);
     restart();
-  }
-  void TearDown() override {
-    curl_.reset();
-    promo::resetFeeds();
-    resetPropertyBag();
-    resetOptions();
-    ServicesFixture::TearDown();
   }
 
   // A new run of the app on the same documents folder: the in-memory state is gone.
   void restart() {
-    promo::resetFeeds();
-    propertyBag = property::init(files.get());
+    newRun();
     for (Feed f : {Feed::MoreApps, Feed::Carousel})
       promo::setListConsumer(f, [this, f] {
         ++setUps;
@@ -69,8 +48,6 @@ class FeedFlowTest : public ServicesFixture {
   }
 
   FeedServer server;
-  std::unique_ptr<platform::CurlHttp> curl_;
-  std::unique_ptr<CountingHttp> counting_;
   int setUps = 0;
   std::vector<std::string> shown;
 };

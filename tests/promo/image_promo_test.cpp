@@ -13,9 +13,8 @@
 #include "shell/current_language.h"
 #include "shell/globals.h"
 #include "shell/options.h"
-#include "store/property.h"
 #include "support/input.h"
-#include "support/services_fixture.h"
+#include "support/promo_fixture.h"
 #include "ui/modal_panel.h"
 
 namespace glimora::testing {
@@ -35,15 +34,11 @@ std::string feedWith(const json& record, const std::string& date = "a1", const j
       .dump();
 }
 
-class ImagePromoTest : public ServicesFixture, public Input {
+class ImagePromoTest : public PromoFeedsFixture, public Input {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
-    options().releaseBuild = true;
+    PromoFeedsFixture::SetUp();
     options().feedBaseUrl = kBase;
-    options().tavorinID = "t31";
-    languageBefore_ = language;
-    androidBefore_ = isAndroid;
     language = "en";
     isAndroid = false;
     png_ = files->readWhole("t_promo/closeplate.png", platform::Dir::Resource).value_or("");
@@ -54,20 +49,14 @@ class ImagePromoTest : public ServicesFixture, public Input {
     restart();
   }
   void TearDown() override {
-    language = languageBefore_;
-    isAndroid = androidBefore_;
     promo::resetImagePromo();
-    promo::resetFeeds();
-    resetPropertyBag();
-    resetOptions();
-    ServicesFixture::TearDown();
+    PromoFeedsFixture::TearDown();
   }
 
   // A new run of the app on the same documents folder.
   void restart() {
     promo::resetImagePromo();
-    promo::resetFeeds();
-    propertyBag = property::init(files.get());
+    newRun();
     promo::loadImagePromo();
   }
   void serveFeed(const std::string& body) {
@@ -107,15 +96,7 @@ class ImagePromoTest : public ServicesFixture, public Input {
 
   std::string png_;
   double openedAt_ = 0;
-  std::string languageBefore_;
-  bool androidBefore_ = false;
 };
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
 
 // A promotion with a picture, a link and the id `id`, with `extra` on top (null removes a key).
 json promotion(const json& extra = json::object(), const std::string& id = "p") {

@@ -22,12 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
-  return s;
-}
-
 std::string trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -35,12 +29,6 @@ std::string trim(std::string s) {
 
 class PushTest : public GameFixture {
  protected:
-  std::vector<std::string> pushEvents() const {
-    std::vector<std::string> out;
-    for (const auto& e : analytics.events)
-      if (e.rfind("push_", 0) == 0) out.push_back(e.substr(5));
-    return out;
-  }
   void notify(const std::string& payload) {
     ASSERT_TRUE(push.deliver({.type = platform::PushEvent::Type::Notification, .payload = payload}));
     advance(kFrameMs);
@@ -94,7 +82,7 @@ TEST_P(Notices, RunTheirActions) {
   } else {
     EXPECT_EQ(alerts.open(), nullptr);
   }
-  EXPECT_EQ(joined(pushEvents()), trim(std::string("remoteDataReceived ") + c.events));
+  EXPECT_EQ(joined(eventsIn("push")), trim(std::string("remoteDataReceived ") + c.events));
   EXPECT_EQ(urls.opened, c.opened);
   EXPECT_EQ(rating.asked.size(), c.rated ? 1u : 0u);
   // The hints come 3000 ms after the actions, with their sound.
@@ -330,7 +318,7 @@ TEST_F(PushTest, ALaunchFromANotificationActsAtOnce) {
   const int reveals = db().getReveals();
   EXPECT_EQ(alerts.open(), nullptr);
   EXPECT_EQ(urls.opened, (std::vector<std::string>{"https://x.example/p"}));
-  std::vector<std::string> events = pushEvents();
+  std::vector<std::string> events = eventsIn("push");
   EXPECT_EQ(joined(events), "launchArgs pushaction_regular url_regular openUrl coins_regular");
   advance(3000);
   EXPECT_EQ(db().getReveals(), reveals + 5);
@@ -343,7 +331,7 @@ TEST_F(PushTest, ALaunchFromANotificationActsAtOnce) {
 TEST_F(PushTest, ALaunchWithAPayloadThatIsNoJsonStartsAsUsual) {
   device.args = {"glimora", "--notification", "not json {"};
   start();
-  EXPECT_EQ(joined(pushEvents()), "launchArgs");
+  EXPECT_EQ(joined(eventsIn("push")), "launchArgs");
   EXPECT_EQ(alerts.open(), nullptr);
   EXPECT_TRUE(urls.opened.empty());
 }
@@ -354,7 +342,7 @@ TEST_F(PushTest, AndroidRunsNothing) {
   start();
   EXPECT_FALSE(push.listening());
   EXPECT_FALSE(push.deliver({.type = platform::PushEvent::Type::Notification, .payload = kLinkAndCoins}));
-  EXPECT_TRUE(pushEvents().empty());
+  EXPECT_TRUE(eventsIn("push").empty());
   EXPECT_TRUE(urls.opened.empty());
 }
 
@@ -362,7 +350,7 @@ TEST_F(PushTest, OtherEventsAreIgnored) {
   start();
   analytics.events.clear();
   EXPECT_TRUE(push.deliver({.type = platform::PushEvent::Type::Other, .payload = kLinkAndCoins}));
-  EXPECT_TRUE(pushEvents().empty());
+  EXPECT_TRUE(eventsIn("push").empty());
   EXPECT_EQ(alerts.open(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/options.h"
 #include "store/db_settings.h"
+#include "store/scrambled_number.h"
 #include "store/store_fakes.h"
 #include "store/t_db.h"
 #include "texts/t_texts.h"
@@ -95,7 +96,7 @@ TEST_F(StoreFaultsTest, AReadOnlyStoreKeepsTheRunPlayableAndTellsThePlayerOnce) 
 
 TEST_F(StoreFaultsTest, CounterReadsAreNeverNegative) {
   // Correctly scrambled numbers out of the counters' range, written by hand or an old version.
-  const long long values[] = {-5, -2147483648LL, -Db::maxScrambled, 3'000'000'000LL};
+  const long long values[] = {-5, -2147483648LL, -maxScrambled, 3'000'000'000LL};
   for (long long v : values) {
     store->updateNum(*dbsettings::find(dbsettings::dbid, "bombs"), v);
     EXPECT_GE(store->getBombs(), 0) << v;

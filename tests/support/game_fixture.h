@@ -27,12 +27,13 @@
 #include "store/t_db.h"
 #include "support/catalogue_files.h"
 #include "support/input.h"
+#include "support/scene.h"
 #include "support/services_fixture.h"
 #include "texts/t_texts.h"
 
 namespace glimora::testing {
 
-class GameFixture : public ServicesFixture, public Input {
+class GameFixture : public ServicesFixture, public Input, public Scene {
  protected:
   // Plays on the fixture catalogue unless the test calls useRealCatalogue() before start().
   void SetUp() override {
@@ -100,25 +101,10 @@ class GameFixture : public ServicesFixture, public Input {
     advance(kSlideMs + 50);
   }
 
-  static engine::Group& asGroup(const engine::ObjectPtr& o) { return dynamic_cast<engine::Group&>(*o); }
-
-  // Every text under `root` (trimmed of the padding that wrapped lines carry), front to back.
-  static void texts(const engine::ObjectPtr& root, std::vector<std::string>& out) {
-    if (!root || !root->isVisible) return;
-    if (root->kind() == engine::Kind::Text) {
-      std::string t = static_cast<engine::Text&>(*root).text();
-      const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-      if (a != std::string::npos) out.push_back(t.substr(a, b - a + 1));
-    } else if (root->kind() == engine::Kind::Group) {
-      for (const auto& c : static_cast<engine::Group&>(*root).children()) texts(c, out);
-    }
-  }
   static std::string joinedTexts(const engine::ObjectPtr& root) {
     std::vector<std::string> all;
     texts(root, all);
-    std::string s;
-    for (const auto& t : all) s += (s.empty() ? "" : " ") + t;
-    return s;
+    return joined(all);
   }
 
   // A transparent full-screen object that takes every touch reaching it, counted by "began";
@@ -135,25 +121,8 @@ class GameFixture : public ServicesFixture, public Input {
     return catcher;
   }
 
-  int eventCount(const std::string& event) {
-    return static_cast<int>(std::count(analytics.events.begin(), analytics.events.end(), event));
-  }
-  int soundCount(const std::string& sound) {
-    return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
-      return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
-    }));
-  }
-
-  // The first object of that name on the stage (or under `root`) that has not been removed.
+  // The first object of that name on the stage that has not been removed.
   engine::ObjectPtr find(const std::string& name) { return findIn(engine::runtime().stage(), name); }
-  static engine::ObjectPtr findIn(const engine::ObjectPtr& root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->name == name && !root->isRemoved()) return root;
-    if (root->kind() == engine::Kind::Group)
-      for (const auto& c : asGroup(root).children())
-        if (auto f = findIn(c, name)) return f;
-    return nullptr;
-  }
 
  private:
   std::unique_ptr<FixtureCatalogueFiles> catalogueFiles_;

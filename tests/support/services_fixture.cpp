@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,12 @@ std::vector<std::string> ServicesFixture::eventsIn(const std::string& category) 
   return out;
 }
 
+std::string ServicesFixture::joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
+  return s;
+}
+
 std::optional<std::string> ServicesFixture::doc(const std::string& name) const {
   std::ifstream in(documents / name, std::ios::binary);
   if (!in) return std::nullopt;
@@ -87,4 +94,14 @@ std::optional<std::string> ServicesFixture::doc(const std::string& name) const {
 void ServicesFixture::putDoc(const std::string& name, const std::string& text) {
   std::filesystem::create_directories((documents / name).parent_path());
   std::ofstream(documents / name, std::ios::binary) << text;
+}
+
+int ServicesFixture::eventCount(const std::string& event) const {
+  return static_cast<int>(std::count(analytics.events.begin(), analytics.events.end(), event));
+}
+
+int ServicesFixture::soundCount(const std::string& sound) const {
+  return static_cast<int>(std::count_if(audio.log.begin(), audio.log.end(), [&](const std::string& l) {
+    return l.rfind("play sound/" + sound + ".mp3", 0) == 0;
+  }));
 }

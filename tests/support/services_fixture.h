@@ -35,9 +35,14 @@ class ServicesFixture : public ::testing::Test {
 
   // The analytics events of one category, in order, without the category.
   std::vector<std::string> eventsIn(const std::string& category) const;
+  // The texts one after another, a space between (for comparing a list in one line).
+  static std::string joined(const std::vector<std::string>& v);
   // A file in the documents folder (nothing when it is not there), and writing one.
   std::optional<std::string> doc(const std::string& name) const;
   void putDoc(const std::string& name, const std::string& text);
+  // How often the event was reported, and how often "sound/<sound>.mp3" was played.
+  int eventCount(const std::string& event) const;
+  int soundCount(const std::string& sound) const;
 
   std::filesystem::path documents;  // removed after the test
   std::unique_ptr<platform::SdlFiles> files;

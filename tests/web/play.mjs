@@ -1,7 +1,10 @@
 // Plays the browser version in headless Chromium, as a player would: the page loads with a clean
-// console, the main menu shows, play opens level 1, typing the word solves it and the win overlay
-// shows, and a reload of the page opens on level 2 (the progress was kept in the browser's
-// storage). Screenshots of the steps go to build-web/web-*.png, the measured figures to
+// console, the idle main menu draws no frames, play opens level 1 (its slides stepped through by
+// touch), typing the word solves it and the win overlay shows, and a reload of the page opens on
+// level 2 (the progress was kept in the browser's storage). Then the rate button and the share
+// sheet's send open their pages in new tabs, the first zoom asks in a drawn alert, hiding the page
+// suspends the game and showing it resumes it, and a German browser gets the German menu.
+// Screenshots of the steps go to build-web/web-*.png, the measured figures to
 // build-web/web-figures.json.
 //
 //   node tests/web/play.mjs            CHROMIUM=/path/to/chromium to use another browser
@@ -86,22 +89,30 @@ async function main() {
       const t = i < 0 ? undefined : objects.slice(i + 1).find(o => o.kind === 'text' && /^\d+$/.test(o.text));
       return t && t.text;
     };
-    const tap = async (cx, cy) => {
+    // A point in content units of the 320 x 568 screen, in the page's pixels.
+    const onPage = async (cx, cy) => {
       const box = await page.locator('#canvas').boundingBox();
-      await page.mouse.click(box.x + (cx * box.width) / contentWidth, box.y + (cy * box.height) / contentHeight);
+      return [box.x + (cx * box.width) / contentWidth, box.y + (cy * box.height) / contentHeight];
     };
-    const touch = async (cx, cy) => {
-      const box = await page.locator('#canvas').boundingBox();
-      await page.touchscreen.tap(box.x + (cx * box.width) / contentWidth, box.y + (cy * box.height) / contentHeight);
-    };
+    const tap = async (cx, cy) => page.mouse.click(...(await onPage(cx, cy)));
+    const touch = async (cx, cy) => page.touchscreen.tap(...(await onPage(cx, cy)));
     const tapOn = async name => {
       const o = (await named(name)) || fail(`nothing named ${name} on screen`);
       await tap(o.x + o.w / 2, o.y + o.h / 2);
     };
     const shot = async (n, what) => page.screenshot({ path: path.join(site, `web-${n}-${what}.png`) });
-    const started = async () => {
-      await page.waitForFunction(() => window.Module && Module.glimoraFirstFrameAt, null, { timeout: 30000 });
-      return page.evaluate(() => Module.glimoraFirstFrameAt);
+    const started = async (p = page) => {
+      await p.waitForFunction(() => window.Module && Module.glimoraFirstFrameAt, null, { timeout: 30000 });
+      return p.evaluate(() => Module.glimoraFirstFrameAt);
+    };
+    // Taps the named object, which opens a new tab on an address off the page's server; that
+    // address, with the tab closed again.
+    const tabOpenedBy = async name => {
+      const leaves = context.waitForEvent('request', { predicate: r => r.isNavigationRequest() && !r.url().startsWith(url), timeout: 5000 });
+      const [tab] = await Promise.all([context.waitForEvent('page', { timeout: 5000 }), tapOn(name)]);
+      const address = (await leaves).url();
+      await tab.close();
+      return address;
     };
 
     // A blank page from the same server, for comparison.
@@ -168,11 +179,8 @@ async function main() {
     await shot(5, 'reloaded');
 
     // The rate button opens the store's page in a new tab (its address does not resolve here).
-    const elsewhere = context.waitForEvent('request', { predicate: r => r.isNavigationRequest() && !r.url().startsWith(url), timeout: 5000 });
-    const [tab] = await Promise.all([context.waitForEvent('page', { timeout: 5000 }), tapOn('main_btn_rate')]);
-    figures.rateTab = (await elsewhere).url();
+    figures.rateTab = await tabOpenedBy('main_btn_rate');
     if (!figures.rateTab.startsWith('https://')) fail(`the rate button opened ${figures.rateTab}`);
-    await tab.close();
 
     await tapOn('main_btn_play');
     await waitFor('level 2', o => hasName('question')(o) && numberAfter(o, 'levelNumber') === '2');
@@ -200,11 +208,8 @@ async function main() {
     await waitFor('the share sheet', hasName('composer_button1'), 5000);
     await page.waitForTimeout(500);
     await shot(10, 'share-sheet');
-    const intent = context.waitForEvent('request', { predicate: r => r.isNavigationRequest() && !r.url().startsWith(url), timeout: 5000 });
-    const [tweetTab] = await Promise.all([context.waitForEvent('page', { timeout: 5000 }), tapOn('composer_button1')]);
-    figures.tweetTab = (await intent).url();
+    figures.tweetTab = await tabOpenedBy('composer_button1');
     if (!figures.tweetTab.startsWith('https://twitter.com/intent/tweet?text=')) fail(`send opened ${figures.tweetTab}`);
-    await tweetTab.close();
 
     // A hidden page is a game in the background, and showing it again brings the game back.
     const setHidden = hidden => page.evaluate(h => {
@@ -230,7 +235,7 @@ async function main() {
     const dePage = await german.newPage();
     dePage.on('pageerror', e => problems.push(`page error (German): ${e.message}`));
     await dePage.goto(url);
-    await dePage.waitForFunction(() => window.Module && Module.glimoraFirstFrameAt, null, { timeout: 30000 });
+    await started(dePage);
     await dePage.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._glimora_dump())).objects
         .some(o => o.kind === 'text' && o.text === 'SPIELEN'), null, { timeout: 10000 })
       .catch(() => fail('a German browser did not get the German menu'));

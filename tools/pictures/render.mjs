@@ -5,8 +5,8 @@
 //                   [--fallback ../../assets/content/en] [--only key,key] [--jobs N]
 //
 // keys.json is an ordered array of {"key": "apple", "icon": "red-apple"}; overrides.json beside this
-// script may move the close-up ({"x", "y"} as shares of the whole picture), change the zooms
-// ("zoom", "zoom2"), the object's size ("fit") or the backdrop ("hue", "sat") of a key.
+// script holds what a person decided for a key (its "_about" lists the fields): the close-up placed
+// by hand, the zooms, the object's size and stretch, the backdrop, an object that floats.
 import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync, readdirSync } from 'node:fs';
 import os from 'node:os';
@@ -154,36 +154,29 @@ function chooseCloseup({ big, colours, o, level, levels, box, ox, oy }) {
   const img = grid.image;
   const prefer = [(box.x0 - ox + box.x1 - ox) / 2 / grid.scale, ((box.y0 - oy) * 0.65 + (box.y1 - oy) * 0.35) / grid.scale];
   const reach = Math.max(box.x1 - box.x0, box.y1 - box.y0) / 2 / grid.scale;
-  const measure = (cxScene, cyScene, zoom) =>
-    measureDetail(sampleWindow(img.rgb, img.w, img.h, (cxScene - ox) / img.step, (cyScene - oy) / img.step, S / zoom / img.step));
-  const passes = (m) => detailScore(m) >= TARGET;
-  if (o.x !== undefined && o.y !== undefined) {
-    const zoom = o.zoom ?? zoomForLevel(level, levels);
-    const p = clampCrop(o.x * S, o.y * S, S / zoom, 0, S);
-    return { x: p.x, y: p.y, zoom, ...measure(p.x, p.y, zoom), share: null, by: 'hand' };
-  }
+  const levelZoom = o.zoom ?? zoomForLevel(level, levels);
+  // The close-up of `zoom` around (x, y) in scene pixels, kept inside the scene, with its detail.
+  const closeupAt = (x, y, zoom, share, by) => {
+    const p = clampCrop(x, y, S / zoom, 0, S);
+    const m = measureDetail(sampleWindow(img.rgb, img.w, img.h, (p.x - ox) / img.step, (p.y - oy) / img.step, S / zoom / img.step));
+    return { x: p.x, y: p.y, zoom, ...m, share, by };
+  };
+  if (o.x !== undefined && o.y !== undefined) return closeupAt(o.x * S, o.y * S, levelZoom, null, 'hand');
   let fallback = null;
-  for (let zoom = o.zoom ?? zoomForLevel(level, levels); ; zoom = Math.max(MIN_ZOOM, zoom * 0.9)) {
+  for (let zoom = levelZoom; ; zoom = Math.max(MIN_ZOOM, zoom * 0.9)) {
     const win = S / zoom / grid.scale;
     // Windows well inside the object first; then ones that take in some of its outline, which is
     // all a flat object (an egg, a cloud) has to show; there the outline is most of the detail.
     const inside = candidateWindows(grid, win, { prefer, reach, maxShare: o.maxShare ?? MAX_SHARE });
     const outline = candidateWindows(grid, win, { prefer, reach, maxShare: o.maxShare ?? MAX_SHARE * 1.5, minCover: 0.5, coverShare: 0.55, count: 16 });
     for (const c of [...inside, ...outline]) {
-      const p = clampCrop(c.x * grid.scale + ox, c.y * grid.scale + oy, S / zoom, 0, S);
-      const m = measure(p.x, p.y, zoom);
-      const got = { x: p.x, y: p.y, zoom, ...m, share: c.share, by: 'rule' };
-      if (passes(m)) return got;
-      if (!fallback || detailScore(m) > detailScore(fallback)) fallback = got;
+      const got = closeupAt(c.x * grid.scale + ox, c.y * grid.scale + oy, zoom, c.share, 'rule');
+      if (detailScore(got) >= TARGET) return got;
+      if (!fallback || detailScore(got) > detailScore(fallback)) fallback = got;
     }
     if (zoom <= MIN_ZOOM || o.zoom !== undefined) break;
   }
-  if (!fallback) {
-    const zoom = o.zoom ?? zoomForLevel(level, levels);
-    const p = clampCrop((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2, S / zoom, 0, S);
-    return { x: p.x, y: p.y, zoom, ...measure(p.x, p.y, zoom), share: null, by: 'middle' };
-  }
-  return fallback;
+  return fallback ?? closeupAt((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2, levelZoom, null, 'middle');
 }
 
 // What the rule aims for in a close-up's detail score; the pictures' check holds the finished
@@ -239,16 +232,19 @@ async function renderWord({ key, icon, out, tmp, level, levels, override = {}, g
   const crops = planCrops(box, { x: close.x, y: close.y }, { ...o, x: undefined, y: undefined, zoom: close.zoom });
 
   const objFile = path.join(tmp, `${key}.rgba`);
-  const shadowFile = path.join(tmp, `${key}.shadow`);
   writeFileSync(objFile, straighten(big.px));
-  const alpha = (x, y) => big.px[(y * big.w + x) * 4 + 3];
-  writeFileSync(shadowFile, floorShadow({ alpha, w: big.w, h: big.h, ox, oy, scene: S }));
+  // Things in the sky cast no floor shadow.
+  const shadowFile = o.sky ? null : path.join(tmp, `${key}.shadow`);
+  if (shadowFile) {
+    const alpha = (x, y) => big.px[(y * big.w + x) * 4 + 3];
+    writeFileSync(shadowFile, floorShadow({ alpha, w: big.w, h: big.h, ox, oy, scene: S }));
+  }
   try {
     const args = sceneCommand({ objFile, shadowFile, w: big.w, h: big.h, ox, oy, scene: S, colours, crops, out, size: o.size, sky: !!o.sky });
     await run('convert', args, { maxBuffer: 1 << 24 });
   } finally {
     rmSync(objFile, { force: true });
-    rmSync(shadowFile, { force: true });
+    if (shadowFile) rmSync(shadowFile, { force: true });
   }
   const f = (v, d = 1000) => Math.round(v * d) / d;
   return {

@@ -28,17 +28,12 @@ def luminance(rgb):
 
 def grow(mask, r):
     """The mask grown by r pixels in every direction (a square neighbourhood)."""
-    out = mask.copy()
     h, w = mask.shape
-    for dy in range(-r, r + 1):
-        for dx in range(-r, r + 1):
-            if dx == 0 and dy == 0:
-                continue
-            shifted = np.zeros_like(mask)
-            ys, yd = (slice(0, h - dy), slice(dy, h)) if dy >= 0 else (slice(-dy, h), slice(0, h + dy))
-            xs, xd = (slice(0, w - dx), slice(dx, w)) if dx >= 0 else (slice(-dx, w), slice(0, w + dx))
-            shifted[yd, xd] = mask[ys, xs]
-            out |= shifted
+    padded = np.pad(mask, r)
+    out = np.zeros_like(mask)
+    for dy in range(2 * r + 1):
+        for dx in range(2 * r + 1):
+            out |= padded[dy : dy + h, dx : dx + w]
     return out
 
 

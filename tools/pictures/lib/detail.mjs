@@ -250,6 +250,7 @@ export function candidateWindows(grid, win, { prefer = null, reach = 1, minCover
   }
   if (maxCover <= 0) return [];
   const need = Math.min(minCover, coverShare * maxCover);
+  const m = Math.round(k * 0.2); // the outer band's width
   const all = [];
   for (let y = 0; y + k <= gh; y++) {
     for (let x = 0; x + k <= gw; x++) {
@@ -258,7 +259,6 @@ export function candidateWindows(grid, win, { prefer = null, reach = 1, minCover
       const d = sumD(x, y, x + k, y + k);
       const share = d / total;
       if (share > maxShare) continue;
-      const m = Math.round(k * 0.2);
       const inner = k - 2 * m > 0 ? sumD(x + m, y + m, x + k - m, y + k - m) : 0;
       const cut = d > 0 ? 1 - inner / d : 1;
       if (cut < minCut) continue;

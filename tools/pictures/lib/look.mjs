@@ -135,7 +135,7 @@ export function sceneCommand({ objFile, shadowFile, w, h, ox, oy, scene: S, colo
     '-define', `gradient:radii=${r(S * 0.95)},${r(S * 0.95)}`,
     `radial-gradient:${hex(colours.light)}-${hex(colours.dark)}`,
   ];
-  if (shadowFile && !sky) {
+  if (shadowFile) {
     // Contact shadow on the floor, along the object's lowest outline.
     args.push(
       '(', '-size', `${n}x${n}`, '-depth', '8', `gray:${shadowFile}`,
